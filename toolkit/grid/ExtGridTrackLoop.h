@@ -7,18 +7,32 @@
 
 namespace zvgrid
 {
-inline bool EndsTrackingLoop(const MSG& msg, HWND grid)
+// The messages that end every modal loop of the grid, editing included.
+inline bool EndsEveryLoop(const MSG& msg)
 {
     switch (msg.message)
     {
-    case WM_KILLFOCUS:
-        return msg.hwnd == grid;
     case WM_SYSCOLORCHANGE:
     case WM_SETTINGCHANGE:
     case WM_ACTIVATEAPP:
     case WM_CANCELMODE:
-    case WM_CONTEXTMENU:
     case WM_SYSCOMMAND:
+        return true;
+    case WM_COMMAND:
+        return HIWORD(msg.wParam) == 1 || msg.lParam == 0;
+    }
+    return false;
+}
+
+inline bool EndsTrackingLoop(const MSG& msg, HWND grid)
+{
+    if (EndsEveryLoop(msg))
+        return true;
+    switch (msg.message)
+    {
+    case WM_KILLFOCUS:
+        return msg.hwnd == grid;
+    case WM_CONTEXTMENU:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
@@ -29,8 +43,6 @@ inline bool EndsTrackingLoop(const MSG& msg, HWND grid)
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
         return true;
-    case WM_COMMAND:
-        return HIWORD(msg.wParam) == 1 || msg.lParam == 0;
     case WM_CAPTURECHANGED:
         return (HWND)msg.lParam != grid;
     }
@@ -39,8 +51,9 @@ inline bool EndsTrackingLoop(const MSG& msg, HWND grid)
     return msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST;
 }
 
-// Lets the thread handle one message; false when the queue says quit.
-inline bool PumpOne()
+// Lets the thread handle one message; false when the queue says quit. The
+// filter sees the message first and is true when it took it.
+template <class Filter> bool PumpOne(Filter filter)
 {
     MSG msg;
     if (!::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
@@ -50,9 +63,17 @@ inline bool PumpOne()
         ::PostQuitMessage((int)msg.wParam);
         return false;
     }
-    ::TranslateMessage(&msg);
-    ::DispatchMessage(&msg);
+    if (!filter(msg))
+    {
+        ::TranslateMessage(&msg);
+        ::DispatchMessage(&msg);
+    }
     return true;
+}
+
+inline bool PumpOne()
+{
+    return PumpOne([](MSG&) { return false; });
 }
 
 inline void RemoveMessage(const MSG& msg)

@@ -76,18 +76,7 @@ DWORD CExtGridWnd::ModifyGridStyleEx(DWORD add, DWORD remove, bool redraw)
 
 CExtGridDataProvider* CExtGridWnd::QueryDataProvider()
 {
-    if (m_pDataProvider != NULL)
-        return m_pDataProvider;
-    try
-    {
-        m_pDataProvider = new CExtMDP<CExtGridDataProviderMemory>();
-    }
-    catch (CException* e)
-    {
-        e->Delete();
-        m_pDataProvider = NULL;
-    }
-    return m_pDataProvider;
+    return MakeDataProvider<CExtMDP<CExtGridDataProviderMemory>>([](CExtGridDataProvider&) {});
 }
 
 bool CExtGridWnd::ExternalCounts(bool horz) const

@@ -291,6 +291,26 @@ public:
     LONG m_nEditedColumn, m_nEditedRow;
 
 protected:
+    // The provider once made: a new P that own(P&) takes first; NULL when
+    // memory runs out.
+    template <class P, class Own> CExtGridDataProvider* MakeDataProvider(Own own)
+    {
+        if (m_pDataProvider != NULL)
+            return m_pDataProvider;
+        try
+        {
+            P* pProvider = new P;
+            own(*pProvider);
+            m_pDataProvider = pProvider;
+        }
+        catch (CException* e)
+        {
+            e->Delete();
+            m_pDataProvider = NULL;
+        }
+        return m_pDataProvider;
+    }
+
 private:
     bool IsEditAllowed(INT columnType, INT rowType) const;
     // A double-click or a completed left click on a cell's content edits it.

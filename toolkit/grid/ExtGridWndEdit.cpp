@@ -27,18 +27,12 @@ bool IsButtonMessage(UINT message)
 // Messages that end the editing loop; they stay queued for the thread.
 bool EndsEditing(const MSG& msg, HWND editor)
 {
+    if (zvgrid::EndsEveryLoop(msg))
+        return true;
     switch (msg.message)
     {
     case WM_KILLFOCUS:
         return msg.hwnd == editor;
-    case WM_SYSCOLORCHANGE:
-    case WM_SETTINGCHANGE:
-    case WM_ACTIVATEAPP:
-    case WM_CANCELMODE:
-    case WM_SYSCOMMAND:
-        return true;
-    case WM_COMMAND:
-        return HIWORD(msg.wParam) == 1 || msg.lParam == 0;
     case WM_CAPTURECHANGED:
         return !IsEditorWindow(editor, msg.hwnd) && !IsEditorWindow(editor, (HWND)msg.lParam);
     }
@@ -303,26 +297,20 @@ void CExtGridWnd::RunEditingLoop()
 
 bool CExtGridWnd::PumpEditorMessage()
 {
-    MSG msg;
-    if (!::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
-        return true;
-    if (msg.message == WM_QUIT)
-    {
-        ::PostQuitMessage((int)msg.wParam);
-        return false;
-    }
     // The editor's own filter (its cell's key filter) sees its messages first.
-    for (HWND h = msg.hwnd; h != NULL && h != m_hWnd; h = ::GetParent(h))
-    {
-        CWnd* wnd = CWnd::FromHandlePermanent(h);
-        if (wnd != NULL && wnd->PreTranslateMessage(&msg))
-            return true;
-        if ((::GetWindowLong(h, GWL_STYLE) & WS_CHILD) == 0)
-            break;
-    }
-    ::TranslateMessage(&msg);
-    ::DispatchMessage(&msg);
-    return true;
+    return zvgrid::PumpOne(
+        [this](MSG& msg)
+        {
+            for (HWND h = msg.hwnd; h != NULL && h != m_hWnd; h = ::GetParent(h))
+            {
+                CWnd* wnd = CWnd::FromHandlePermanent(h);
+                if (wnd != NULL && wnd->PreTranslateMessage(&msg))
+                    return true;
+                if ((::GetWindowLong(h, GWL_STYLE) & WS_CHILD) == 0)
+                    break;
+            }
+            return false;
+        });
 }
 
 // ---------------------------------------------------------------------------

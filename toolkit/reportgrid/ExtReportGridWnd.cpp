@@ -41,20 +41,8 @@ CExtReportGridWnd::~CExtReportGridWnd()
 
 CExtGridDataProvider* CExtReportGridWnd::QueryDataProvider()
 {
-    if (m_pDataProvider != NULL)
-        return m_pDataProvider;
-    try
-    {
-        CExtReportGridDataProvider* pProvider = new CExtReportGridDataProvider;
-        pProvider->SetOwner(this);
-        m_pDataProvider = pProvider;
-    }
-    catch (CException* e)
-    {
-        e->Delete();
-        m_pDataProvider = NULL;
-    }
-    return m_pDataProvider;
+    return MakeDataProvider<CExtReportGridDataProvider>([this](CExtReportGridDataProvider& provider)
+                                                        { provider.SetOwner(this); });
 }
 
 CExtReportGridDataProvider* CExtReportGridWnd::GetReportDataProvider()

@@ -17,20 +17,8 @@ CExtTreeGridWnd::CExtTreeGridWnd() : m_nTreeStyle(0x2), m_nFocusLock(0), m_nTree
 
 CExtGridDataProvider* CExtTreeGridWnd::QueryDataProvider()
 {
-    if (m_pDataProvider != NULL)
-        return m_pDataProvider;
-    try
-    {
-        CExtTreeGridDataProvider* pProvider = new CExtTreeGridDataProvider;
-        pProvider->SetOwner(this);
-        m_pDataProvider = pProvider;
-    }
-    catch (CException* e)
-    {
-        e->Delete();
-        m_pDataProvider = NULL;
-    }
-    return m_pDataProvider;
+    return MakeDataProvider<CExtTreeGridDataProvider>([this](CExtTreeGridDataProvider& provider)
+                                                      { provider.SetOwner(this); });
 }
 
 CExtTreeGridDataProvider* CExtTreeGridWnd::GetTreeDataProvider()
