@@ -316,6 +316,12 @@ public:
         DWORD m_dwListBoxStyles;
         bool m_bAccepted;
         INT m_nAcceptedIndex, m_nSelAtChange, m_nSelAtStart;
+
+        // The list's selection at its end becomes the accepted one; answers
+        // it, or -1 when it is no item of a list with strings.
+        INT AcceptSelection(const CListBox& list);
+        // Tells the grid that the list's pick completed the cell's input.
+        void CompleteInput(CExtGridCell& cell, const CListBox& list) const;
     };
     // Opens the list under the cell and tracks it; true when an accepted
     // item was handled.
@@ -434,6 +440,21 @@ protected:
 
 // Every concrete cell class: the class-specific Clone.
 #define EXT_GRID_CELL_DECLARE_CLONE() CExtGridCell* Clone(IMalloc* pMalloc = NULL) const override;
+// The value slots of a cell that keeps a value of its own.
+#define EXT_GRID_CELL_DECLARE_VALUE()                                                                                  \
+    void SetEmpty(bool bEmpty = true) override;                                                                        \
+    void CopyFrom(const CExtGridCell& other) override;                                                                 \
+    int Compare(const CExtGridCell& other, DWORD dwStyleMask = __EGCS_CHK_MASK, DWORD dwStyleExMask = 0)               \
+        const override;                                                                                                \
+    void GetText(CString& strText, bool bAllowUsingProvider = true) const override;                                    \
+    void SetText(LPCTSTR str, bool bAllowChangeDataType = false) override;                                             \
+    void GetVariant(VARIANT& varCopy) const override;
+// The stepping slots of a cell whose value steps up and down.
+#define EXT_GRID_CELL_DECLARE_STEPS()                                                                                  \
+    bool CanStepUp() const override;                                                                                   \
+    bool CanStepDown() const override;                                                                                 \
+    bool StepUp() override;                                                                                            \
+    bool StepDown() override;
 #define EXT_GRID_CELL_IMPLEMENT_CLONE(cls)                                                                             \
     CExtGridCell* cls::Clone(IMalloc* pMalloc) const                                                                   \
     {                                                                                                                  \

@@ -22,12 +22,7 @@ public:
     // Stores the value and clears the empty flag.
     void SetAddress(DWORD dwAddress);
 
-    void SetEmpty(bool bEmpty = true) override;
-    void CopyFrom(const CExtGridCell& other) override;
-    int Compare(const CExtGridCell& other, DWORD dwStyleMask = __EGCS_CHK_MASK, DWORD dwStyleExMask = 0) const override;
-    void GetText(CString& strText, bool bAllowUsingProvider = true) const override;
-    void SetText(LPCTSTR str, bool bAllowChangeDataType = false) override;
-    void GetVariant(VARIANT& varCopy) const override;
+    EXT_GRID_CELL_DECLARE_VALUE()
     HRESULT ParseText(LPCTSTR sText) const override;
     HWND CreateInplaceControl(CExtGridWnd& wndGrid, LONG nVisibleColNo, LONG nVisibleRowNo, LONG nColNo, LONG nRowNo,
                               INT nColType, INT nRowType, const RECT& rcCellExtra, const RECT& rcCell,

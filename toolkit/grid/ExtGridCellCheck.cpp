@@ -236,14 +236,11 @@ bool CExtGridCellBool::OnDropDownInitContent(CExtPopupInplaceListBox& list, Drop
 
 bool CExtGridCellBool::OnDropDownSelEndOK(CExtPopupInplaceListBox& list, DropDownTrackInfo& info)
 {
-    const int sel = list.GetCurSel();
-    info.m_bAccepted = true;
-    info.m_nAcceptedIndex = sel;
-    if ((list.GetStyle() & LBS_HASSTRINGS) == 0 || sel < 0 || sel >= list.GetCount())
+    const int sel = info.AcceptSelection(list);
+    if (sel < 0)
         return false;
     SetBoolValue(list.GetItemData(sel) != 0);
-    info.m_wndGrid.OnCellInputComplete(*this, info.m_nColNo, info.m_nRowNo, info.m_nColType, info.m_nRowType,
-                                       list.GetSafeHwnd());
+    info.CompleteInput(*this, list);
     return false;
 }
 
@@ -251,11 +248,9 @@ void CExtGridCellBool::NotifyInplace6(CExtGridWnd& wndGrid, CWnd& wndInplace, LO
                                       LONG nColNo, LONG nRowNo, INT nColType, INT nRowType, DWORD dwAreaFlags,
                                       bool& bReadOnly, bool& bPassword, COLORREF& clrBack, COLORREF& clrText)
 {
-    CExtGridCellEx::NotifyInplace6(wndGrid, wndInplace, nVisibleColNo, nVisibleRowNo, nColNo, nRowNo, nColType,
-                                   nRowType, dwAreaFlags, bReadOnly, bPassword, clrBack, clrText);
     // The value changes by keys and the list, never by typing.
-    bReadOnly = true;
-    bPassword = false;
+    NotifyInplaceShowOnly(wndGrid, wndInplace, nVisibleColNo, nVisibleRowNo, nColNo, nRowNo, nColType, nRowType,
+                          dwAreaFlags, bReadOnly, bPassword, clrBack, clrText);
 }
 
 // ---------------------------------------------------------------------------

@@ -23,16 +23,8 @@ public:
     virtual void SetLabelText(bool bTrue, LPCTSTR sText);
 
     void Serialize(CArchive& ar) override;
-    void SetEmpty(bool bEmpty = true) override;
-    void CopyFrom(const CExtGridCell& other) override;
-    int Compare(const CExtGridCell& other, DWORD dwStyleMask = __EGCS_CHK_MASK, DWORD dwStyleExMask = 0) const override;
-    void GetText(CString& strText, bool bAllowUsingProvider = true) const override;
-    void SetText(LPCTSTR str, bool bAllowChangeDataType = false) override;
-    void GetVariant(VARIANT& varCopy) const override;
-    bool CanStepUp() const override;
-    bool CanStepDown() const override;
-    bool StepUp() override;
-    bool StepDown() override;
+    EXT_GRID_CELL_DECLARE_VALUE()
+    EXT_GRID_CELL_DECLARE_STEPS()
     HRESULT ParseText(LPCTSTR sText) const override;
     HWND CreateInplaceControl(CExtGridWnd& wndGrid, LONG nVisibleColNo, LONG nVisibleRowNo, LONG nColNo, LONG nRowNo,
                               INT nColType, INT nRowType, const RECT& rcCellExtra, const RECT& rcCell,
@@ -80,12 +72,7 @@ public:
     void SetBoolText(bool bSet);
 
     void Serialize(CArchive& ar) override;
-    void SetEmpty(bool bEmpty = true) override;
-    void CopyFrom(const CExtGridCell& other) override;
-    int Compare(const CExtGridCell& other, DWORD dwStyleMask = __EGCS_CHK_MASK, DWORD dwStyleExMask = 0) const override;
-    void GetText(CString& strText, bool bAllowUsingProvider = true) const override;
-    void SetText(LPCTSTR str, bool bAllowChangeDataType = false) override;
-    void GetVariant(VARIANT& varCopy) const override;
+    EXT_GRID_CELL_DECLARE_VALUE()
     HRESULT ParseText(LPCTSTR sText) const override;
     void NotifyInplace6(CExtGridWnd& wndGrid, CWnd& wndInplace, LONG nVisibleColNo, LONG nVisibleRowNo, LONG nColNo,
                         LONG nRowNo, INT nColType, INT nRowType, DWORD dwAreaFlags, bool& bReadOnly, bool& bPassword,

@@ -9,7 +9,6 @@
 #include "ExtGridCellPopup.h"
 #include "ExtGridEditorButton.h"
 #include "ExtGridInplaceEdit.h"
-#include "ExtGridInputUtil.h"
 #include "ExtGridWnd.h"
 #include "menus/PopupColorMenuWnd.h"
 #include "paint/PaintGlyphs.h"
@@ -266,13 +265,9 @@ bool CExtGridCellColor::AskColorDialog(CWnd* pParent, COLORREF& clr) const
 bool CExtGridCellColor::OnButtonPressed(CExtGridWnd& wndGrid, INT nButtonType, const RECT& rcCellExtra,
                                         const RECT& rcCell, LONG nColNo, LONG nRowNo, INT nColType, INT nRowType)
 {
-    if (wndGrid.OnCellButtonPressed(*this, nButtonType, rcCellExtra, rcCell, nColNo, nRowNo, nColType, nRowType))
-        return true;
-    if (nButtonType != __EBTT_ELLIPSIS)
-        return CExtGridCellEx::OnButtonPressed(wndGrid, nButtonType, rcCellExtra, rcCell, nColNo, nRowNo, nColType,
-                                               nRowType);
-    if (nColType == 0 && nRowType == 0)
-        zvgrid::FocusAndSelect(wndGrid, nColNo, nRowNo);
+    bool result = true;
+    if (!BeginDialogButton(wndGrid, nButtonType, rcCellExtra, rcCell, nColNo, nRowNo, nColType, nRowType, result))
+        return result;
     COLORREF clr = GetColor() & 0x00FFFFFF;
     if (AskColorDialog(&wndGrid, clr))
     {

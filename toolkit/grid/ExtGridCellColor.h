@@ -77,12 +77,7 @@ public:
     const COLOR_RECORD& GetRecord() const { return m_record; }
 
     bool IsEmpty() const override;
-    void SetEmpty(bool bEmpty = true) override;
-    void CopyFrom(const CExtGridCell& other) override;
-    int Compare(const CExtGridCell& other, DWORD dwStyleMask = __EGCS_CHK_MASK, DWORD dwStyleExMask = 0) const override;
-    void GetText(CString& strText, bool bAllowUsingProvider = true) const override;
-    void SetText(LPCTSTR str, bool bAllowChangeDataType = false) override;
-    void GetVariant(VARIANT& varCopy) const override;
+    EXT_GRID_CELL_DECLARE_VALUE()
     HRESULT ParseText(LPCTSTR sText) const override;
     CSize GetIconSize() const override;
     CRect GetRestMargins(const CExtGridWnd& wndGrid, LONG nColNo, LONG nRowNo, INT nColType,

@@ -418,17 +418,14 @@ bool CExtGridCellComboBox::OnDropDownInitContent(CExtPopupInplaceListBox& list, 
 
 bool CExtGridCellComboBox::OnDropDownSelEndOK(CExtPopupInplaceListBox& list, DropDownTrackInfo& info)
 {
-    const int sel = list.GetCurSel();
-    info.m_bAccepted = true;
-    info.m_nAcceptedIndex = sel;
-    if ((list.GetStyle() & LBS_HASSTRINGS) == 0 || sel < 0 || sel >= list.GetCount())
+    const int sel = info.AcceptSelection(list);
+    if (sel < 0)
         return false;
     SetCurSel(sel, true);
     CString text;
     list.GetText(sel, text);
     SetText(text);
-    info.m_wndGrid.OnCellInputComplete(*this, info.m_nColNo, info.m_nRowNo, info.m_nColType, info.m_nRowType,
-                                       list.GetSafeHwnd());
+    info.CompleteInput(*this, list);
     return false;
 }
 
@@ -577,8 +574,7 @@ bool CExtGridCellCheckListComboBox::OnDropDownItemClick(CExtPopupInplaceListBox&
 
 bool CExtGridCellCheckListComboBox::OnDropDownResult3(CExtPopupInplaceListBox& list, DropDownTrackInfo& info)
 {
-    info.m_wndGrid.OnCellInputComplete(*this, info.m_nColNo, info.m_nRowNo, info.m_nColType, info.m_nRowType,
-                                       list.GetSafeHwnd());
+    info.CompleteInput(*this, list);
     return true;
 }
 

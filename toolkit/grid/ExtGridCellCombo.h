@@ -105,10 +105,7 @@ public:
     HRESULT ParseText(LPCTSTR sText) const override;
     bool GetButtonState(const CExtGridWnd& wndGrid, INT nButtonType, bool& bEnabled, bool& bPressed,
                         bool& bTracksUntilRelease, UINT& nRepeatDelay) const override;
-    bool CanStepUp() const override;
-    bool CanStepDown() const override;
-    bool StepUp() override;
-    bool StepDown() override;
+    EXT_GRID_CELL_DECLARE_STEPS()
     void CommitInplaceText(HWND hWndInplaceControl, CExtGridWnd& wndGrid, LONG nVisibleColNo, LONG nVisibleRowNo,
                            LONG nColNo, LONG nRowNo, INT nColType, INT nRowType, LPCTSTR sTextNew, bool bSave) override;
     CSize GetDropDownDefaultSize() const override;

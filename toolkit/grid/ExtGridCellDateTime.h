@@ -79,16 +79,8 @@ public:
     // and y of the pattern replaced by the date's numbers.
     static CString FormatDateFallback(LPCTSTR sPattern, const SYSTEMTIME& st);
 
-    void SetEmpty(bool bEmpty = true) override;
-    void CopyFrom(const CExtGridCell& other) override;
-    int Compare(const CExtGridCell& other, DWORD dwStyleMask = __EGCS_CHK_MASK, DWORD dwStyleExMask = 0) const override;
-    void GetText(CString& strText, bool bAllowUsingProvider = true) const override;
-    void SetText(LPCTSTR str, bool bAllowChangeDataType = false) override;
-    void GetVariant(VARIANT& varCopy) const override;
-    bool CanStepUp() const override;
-    bool CanStepDown() const override;
-    bool StepUp() override;
-    bool StepDown() override;
+    EXT_GRID_CELL_DECLARE_VALUE()
+    EXT_GRID_CELL_DECLARE_STEPS()
     HWND CreateInplaceControl(CExtGridWnd& wndGrid, LONG nVisibleColNo, LONG nVisibleRowNo, LONG nColNo, LONG nRowNo,
                               INT nColType, INT nRowType, const RECT& rcCellExtra, const RECT& rcCell,
                               const RECT& rcInplaceControl, LONG nLastEditedColNo, LONG nLastEditedRowNo) override;
@@ -140,16 +132,8 @@ public:
     BYTE GetFlags() const { return m_nFlags; }
     void SetStepCarry(bool bCarry) { m_nFlags = bCarry ? kStepCarry : 0; }
 
-    void SetEmpty(bool bEmpty = true) override;
-    void CopyFrom(const CExtGridCell& other) override;
-    int Compare(const CExtGridCell& other, DWORD dwStyleMask = __EGCS_CHK_MASK, DWORD dwStyleExMask = 0) const override;
-    void GetText(CString& strText, bool bAllowUsingProvider = true) const override;
-    void SetText(LPCTSTR str, bool bAllowChangeDataType = false) override;
-    void GetVariant(VARIANT& varCopy) const override;
-    bool CanStepUp() const override;
-    bool CanStepDown() const override;
-    bool StepUp() override;
-    bool StepDown() override;
+    EXT_GRID_CELL_DECLARE_VALUE()
+    EXT_GRID_CELL_DECLARE_STEPS()
     HWND CreateInplaceControl(CExtGridWnd& wndGrid, LONG nVisibleColNo, LONG nVisibleRowNo, LONG nColNo, LONG nRowNo,
                               INT nColType, INT nRowType, const RECT& rcCellExtra, const RECT& rcCell,
                               const RECT& rcInplaceControl, LONG nLastEditedColNo, LONG nLastEditedRowNo) override;

@@ -62,6 +62,19 @@ CExtGridCell::DropDownTrackInfo::DropDownTrackInfo(CExtGridCell& cell, CExtGridW
 {
 }
 
+INT CExtGridCell::DropDownTrackInfo::AcceptSelection(const CListBox& list)
+{
+    const int sel = list.GetCurSel();
+    m_bAccepted = true;
+    m_nAcceptedIndex = sel;
+    return HasStrings(list) && sel >= 0 && sel < list.GetCount() ? sel : -1;
+}
+
+void CExtGridCell::DropDownTrackInfo::CompleteInput(CExtGridCell& cell, const CListBox& list) const
+{
+    m_wndGrid.OnCellInputComplete(cell, m_nColNo, m_nRowNo, m_nColType, m_nRowType, list.GetSafeHwnd());
+}
+
 bool CExtGridCell::TrackDropDownList(CExtGridWnd& wndGrid, const RECT& rcCellExtra, const RECT& rcCell, LONG nColNo,
                                      LONG nRowNo, INT nColType, INT nRowType)
 {
@@ -202,18 +215,15 @@ bool CExtGridCell::OnDropDownSelChange(CExtPopupInplaceListBox& list, DropDownTr
 
 bool CExtGridCell::OnDropDownSelEndOK(CExtPopupInplaceListBox& list, DropDownTrackInfo& info)
 {
-    const int sel = list.GetCurSel();
-    info.m_bAccepted = true;
-    info.m_nAcceptedIndex = sel;
-    if (!HasStrings(list) || sel < 0 || sel >= list.GetCount())
+    const int sel = info.AcceptSelection(list);
+    if (sel < 0)
         return false;
     CString text;
     list.GetText(sel, text);
     if (text.IsEmpty() || ParseText(text) != S_OK)
         return false;
     SetText(text);
-    info.m_wndGrid.OnCellInputComplete(*this, info.m_nColNo, info.m_nRowNo, info.m_nColType, info.m_nRowType,
-                                       list.GetSafeHwnd());
+    info.CompleteInput(*this, list);
     return false;
 }
 

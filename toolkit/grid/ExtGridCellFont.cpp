@@ -7,7 +7,6 @@
 
 #include "ExtGridEditorButton.h"
 #include "ExtGridInplaceEdit.h"
-#include "ExtGridInputUtil.h"
 #include "ExtGridWnd.h"
 
 IMPLEMENT_SERIAL(CExtGridCellFont, CExtGridCellEx, VERSIONABLE_SCHEMA | 1)
@@ -124,11 +123,9 @@ void CExtGridCellFont::NotifyInplace6(CExtGridWnd& wndGrid, CWnd& wndInplace, LO
                                       LONG nColNo, LONG nRowNo, INT nColType, INT nRowType, DWORD dwAreaFlags,
                                       bool& bReadOnly, bool& bPassword, COLORREF& clrBack, COLORREF& clrText)
 {
-    CExtGridCellEx::NotifyInplace6(wndGrid, wndInplace, nVisibleColNo, nVisibleRowNo, nColNo, nRowNo, nColType,
-                                   nRowType, dwAreaFlags, bReadOnly, bPassword, clrBack, clrText);
     // The text is shown, never typed: the dialog sets the font.
-    bReadOnly = true;
-    bPassword = false;
+    NotifyInplaceShowOnly(wndGrid, wndInplace, nVisibleColNo, nVisibleRowNo, nColNo, nRowNo, nColType, nRowType,
+                          dwAreaFlags, bReadOnly, bPassword, clrBack, clrText);
 }
 
 bool CExtGridCellFont::FilterInplaceKey(HWND hWnd, CExtGridWnd& wndGrid, UINT nChar, UINT nRepCnt, UINT nFlags,
@@ -143,13 +140,9 @@ bool CExtGridCellFont::FilterInplaceKey(HWND hWnd, CExtGridWnd& wndGrid, UINT nC
 bool CExtGridCellFont::OnButtonPressed(CExtGridWnd& wndGrid, INT nButtonType, const RECT& rcCellExtra,
                                        const RECT& rcCell, LONG nColNo, LONG nRowNo, INT nColType, INT nRowType)
 {
-    if (wndGrid.OnCellButtonPressed(*this, nButtonType, rcCellExtra, rcCell, nColNo, nRowNo, nColType, nRowType))
-        return true;
-    if (nButtonType != __EBTT_ELLIPSIS)
-        return CExtGridCellEx::OnButtonPressed(wndGrid, nButtonType, rcCellExtra, rcCell, nColNo, nRowNo, nColType,
-                                               nRowType);
-    if (nColType == 0 && nRowType == 0)
-        zvgrid::FocusAndSelect(wndGrid, nColNo, nRowNo);
+    bool result = true;
+    if (!BeginDialogButton(wndGrid, nButtonType, rcCellExtra, rcCell, nColNo, nRowNo, nColType, nRowType, result))
+        return result;
     LOGFONT initial = m_lf;
     const bool colored = m_clrFont != COLORREF(-1);
     CFontDialog dialog(&initial, colored ? CF_SCREENFONTS | CF_EFFECTS : CF_SCREENFONTS, NULL, &wndGrid);

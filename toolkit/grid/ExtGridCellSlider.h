@@ -106,10 +106,7 @@ public:
     bool OnMouseClick(CExtGridWnd& wndGrid, const CExtGridHitTestInfo& htInfo, UINT nButton, UINT nEvent,
                       UINT nFlags) override;
     bool OnSysKeyEvent(CExtGridWnd& wndGrid, bool bKeyDownEvent, UINT nChar, UINT nRepCnt, UINT nFlags) override;
-    bool CanStepUp() const override;
-    bool CanStepDown() const override;
-    bool StepUp() override;
-    bool StepDown() override;
+    EXT_GRID_CELL_DECLARE_STEPS()
     void Serialize(CArchive& ar) override;
 
 protected:

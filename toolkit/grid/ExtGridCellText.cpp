@@ -1,6 +1,8 @@
 #include "ExtGridCellText.h"
 
 #include "ExtGridDataProvider.h"
+#include "ExtGridInputUtil.h"
+#include "ExtGridWnd.h"
 #include "paint/ExtBitmap.h"
 
 IMPLEMENT_SERIAL(CExtGridCellEx, CExtGridCell, VERSIONABLE_SCHEMA | 1)
@@ -225,6 +227,35 @@ bool CExtGridCellEx::OnSetCursor(CExtGridWnd& wndGrid, const CExtGridHitTestInfo
     if (m_hCursor == NULL)
         return false;
     ::SetCursor(m_hCursor);
+    return true;
+}
+
+void CExtGridCellEx::NotifyInplaceShowOnly(CExtGridWnd& wndGrid, CWnd& wndInplace, LONG nVisibleColNo,
+                                           LONG nVisibleRowNo, LONG nColNo, LONG nRowNo, INT nColType, INT nRowType,
+                                           DWORD dwAreaFlags, bool& bReadOnly, bool& bPassword, COLORREF& clrBack,
+                                           COLORREF& clrText)
+{
+    CExtGridCellEx::NotifyInplace6(wndGrid, wndInplace, nVisibleColNo, nVisibleRowNo, nColNo, nRowNo, nColType,
+                                   nRowType, dwAreaFlags, bReadOnly, bPassword, clrBack, clrText);
+    bReadOnly = true;
+    bPassword = false;
+}
+
+bool CExtGridCellEx::BeginDialogButton(CExtGridWnd& wndGrid, INT nButtonType, const RECT& rcCellExtra,
+                                       const RECT& rcCell, LONG nColNo, LONG nRowNo, INT nColType, INT nRowType,
+                                       bool& bResult)
+{
+    bResult = true;
+    if (wndGrid.OnCellButtonPressed(*this, nButtonType, rcCellExtra, rcCell, nColNo, nRowNo, nColType, nRowType))
+        return false;
+    if (nButtonType != __EBTT_ELLIPSIS)
+    {
+        bResult = CExtGridCellEx::OnButtonPressed(wndGrid, nButtonType, rcCellExtra, rcCell, nColNo, nRowNo, nColType,
+                                                  nRowType);
+        return false;
+    }
+    if (nColType == 0 && nRowType == 0)
+        zvgrid::FocusAndSelect(wndGrid, nColNo, nRowNo);
     return true;
 }
 

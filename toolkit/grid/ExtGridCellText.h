@@ -30,6 +30,18 @@ public:
     void SetCursor(HCURSOR hCursor);
 
 protected:
+    // The start of a button that opens a dialog: the grid's hook first,
+    // other buttons go to this class. True when the dialog is to open, with
+    // an inner cell focused and selected; false with the press's answer in
+    // bResult.
+    // NotifyInplace6 of a cell whose editor shows its text and never takes
+    // typing: read-only and plain whatever the grid says.
+    void NotifyInplaceShowOnly(CExtGridWnd& wndGrid, CWnd& wndInplace, LONG nVisibleColNo, LONG nVisibleRowNo,
+                               LONG nColNo, LONG nRowNo, INT nColType, INT nRowType, DWORD dwAreaFlags, bool& bReadOnly,
+                               bool& bPassword, COLORREF& clrBack, COLORREF& clrText);
+    bool BeginDialogButton(CExtGridWnd& wndGrid, INT nButtonType, const RECT& rcCellExtra, const RECT& rcCell,
+                           LONG nColNo, LONG nRowNo, INT nColType, INT nRowType, bool& bResult);
+
     INT m_nTextLimit;
     HCURSOR m_hCursor;
 };

@@ -405,15 +405,12 @@ bool CExtGridCellUpDownFontWeight::OnDropDownInitContent(CExtPopupInplaceListBox
 
 bool CExtGridCellUpDownFontWeight::OnDropDownSelEndOK(CExtPopupInplaceListBox& list, DropDownTrackInfo& info)
 {
-    const int sel = list.GetCurSel();
-    info.m_bAccepted = true;
-    info.m_nAcceptedIndex = sel;
-    if (!HasStrings(list) || sel < 0 || sel >= list.GetCount())
+    const int sel = info.AcceptSelection(list);
+    if (sel < 0)
         return false;
     CString text;
     text.Format(_T("%d"), (int)list.GetItemData(sel));
     SetText(text);
-    info.m_wndGrid.OnCellInputComplete(*this, info.m_nColNo, info.m_nRowNo, info.m_nColType, info.m_nRowType,
-                                       list.GetSafeHwnd());
+    info.CompleteInput(*this, list);
     return false;
 }

@@ -138,34 +138,7 @@ bool ZeroInPlace(VARIANT* p)
 {
     if ((p->vt & VT_ARRAY) != 0 || ((p->vt & VT_BYREF) != 0 && p->byref == NULL))
         return false;
-    size_t size = 0;
-    switch (p->vt & VT_TYPEMASK)
-    {
-    case VT_I1:
-    case VT_UI1:
-        size = 1;
-        break;
-    case VT_I2:
-    case VT_UI2:
-    case VT_BOOL:
-        size = 2;
-        break;
-    case VT_I4:
-    case VT_R4:
-    case VT_ERROR:
-    case VT_UI4:
-    case VT_INT:
-    case VT_UINT:
-        size = 4;
-        break;
-    case VT_R8:
-    case VT_CY:
-    case VT_DATE:
-    case VT_I8:
-    case VT_UI8:
-        size = 8;
-        break;
-    case VT_DECIMAL:
+    if ((p->vt & VT_TYPEMASK) == VT_DECIMAL)
     {
         DECIMAL* d = (DECIMAL*)Payload(p);
         d->Hi32 = 0;
@@ -174,9 +147,9 @@ bool ZeroInPlace(VARIANT* p)
         d->sign = 0;
         return true;
     }
-    default:
+    const size_t size = VariantFixedSize(p->vt & VT_TYPEMASK);
+    if (size == 0)
         return false;
-    }
     memset(Payload(p), 0, size);
     return true;
 }

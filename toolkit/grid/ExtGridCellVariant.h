@@ -68,10 +68,7 @@ public:
     void GetVariant(VARIANT& varCopy) const override;
     UINT GetDrawTextFlags(const CExtGridWnd& wndGrid, LONG nColNo, LONG nRowNo, INT nColType, INT nRowType,
                           DWORD dwAreaFlags, DWORD dwHelperPaintFlags, bool bMeasure) const override;
-    bool CanStepUp() const override;
-    bool CanStepDown() const override;
-    bool StepUp() override;
-    bool StepDown() override;
+    EXT_GRID_CELL_DECLARE_STEPS()
     HWND CreateInplaceControl(CExtGridWnd& wndGrid, LONG nVisibleColNo, LONG nVisibleRowNo, LONG nColNo, LONG nRowNo,
                               INT nColType, INT nRowType, const RECT& rcCellExtra, const RECT& rcCell,
                               const RECT& rcInplaceControl, LONG nLastEditedColNo, LONG nLastEditedRowNo) override;

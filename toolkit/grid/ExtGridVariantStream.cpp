@@ -4,10 +4,7 @@
 
 #include <cstring>
 
-namespace
-{
-// Bytes of the fixed-size value of a type, 0 when it has none.
-ULONG FixedSize(VARTYPE vt)
+ULONG VariantFixedSize(VARTYPE vt)
 {
     switch (vt)
     {
@@ -36,6 +33,8 @@ ULONG FixedSize(VARTYPE vt)
     }
 }
 
+namespace
+{
 HRESULT WriteAll(IStream* ps, const void* p, ULONG n)
 {
     ULONG nDone = 0;
@@ -106,7 +105,7 @@ HRESULT VariantStreamWrite(const VARIANT* pVariant, IStream* pStream)
     HRESULT hr = WriteAll(pStream, &vt, sizeof(vt));
     if (hr != S_OK)
         return hr;
-    ULONG n = FixedSize(vt);
+    ULONG n = VariantFixedSize(vt);
     if (n)
         return WriteAll(pStream, &pVariant->bVal, n);
     if (vt == VT_DISPATCH || vt == VT_UNKNOWN)
@@ -133,7 +132,7 @@ HRESULT VariantStreamRead(VARIANT* pVariant, IStream* pStream)
     VARTYPE vt = VT_EMPTY;
     if (ReadAll(pStream, &vt, sizeof(vt)) != S_OK)
         return E_FAIL;
-    ULONG n = FixedSize(vt);
+    ULONG n = VariantFixedSize(vt);
     if (n)
     {
         if (ReadAll(pStream, &pVariant->bVal, n) != S_OK)

@@ -17,6 +17,8 @@ HRESULT VariantStreamWrite(const VARIANT* pVariant, IStream* pStream);
 HRESULT VariantStreamRead(VARIANT* pVariant, IStream* pStream);
 
 const ULONG MaxVariantTextBytes = 64u * 1024u * 1024u;
+// Bytes of the fixed-size value of a type, 0 when it has none.
+ULONG VariantFixedSize(VARTYPE vt);
 
 // VariantClear and VariantCopy with VT_I8 handled by hand.
 HRESULT VariantClearSafe(VARIANT* pVariant);

@@ -282,6 +282,30 @@ TEST_F(DialogInjected, EllipsisOpensTheColourDialogAndStoresItsChoice)
     EXPECT_EQ(cell.GetColor(), RGB(200, 100, 50) | 0x11000000);
 }
 
+TEST_F(DialogInjected, TheGridsHookAndOtherButtonsOpenNoDialog)
+{
+    struct HookGrid : CExtGridWnd
+    {
+        bool take = false;
+        bool OnCellButtonPressed(CExtGridCell&, INT, const RECT&, const RECT&, LONG, LONG, INT, INT) override
+        {
+            return take;
+        }
+    } grid; // never created
+    C cell;
+    cell.SetColor(RGB(10, 20, 30), true);
+    const CRect rc(0, 0, 80, 20);
+    DialogScript::ok = true;
+    DialogScript::answer = RGB(200, 100, 50);
+    DialogScript::given = RGB(1, 1, 1);
+    grid.take = true;
+    EXPECT_TRUE(cell.OnButtonPressed(grid, __EBTT_ELLIPSIS, rc, rc, 0, 0, -1, -1)) << "the grid took the press";
+    grid.take = false;
+    EXPECT_FALSE(cell.OnButtonPressed(grid, __EBTT_UPDOWN_UP, rc, rc, 0, 0, -1, -1)) << "a colour does not step";
+    EXPECT_EQ(DialogScript::given, RGB(1, 1, 1));
+    EXPECT_EQ(cell.GetColor(), RGB(10, 20, 30));
+}
+
 TEST(ColorCell, PaintsTheSampleOrAQuestionMarkInABlackFrame)
 {
     CExtGridWnd grid; // never created: painting needs none
