@@ -7,6 +7,7 @@
 #include "ExtGridCellAddress.h"
 #include "ExtGridCellText.h"
 #include "ExtGridDataProviderMemory.h"
+#include "GridTestUtil.h"
 
 #include <string>
 
@@ -14,19 +15,14 @@ namespace
 {
 std::string Store(CExtGridCell& cell, bool bWithClass)
 {
-    CMemFile f;
-    {
-        CArchive ar(&f, CArchive::store);
-        if (bWithClass)
-            EXPECT_TRUE(CExtGridCell::InstanceStore(cell, ar));
-        else
-            cell.Serialize(ar);
-    }
-    ULONGLONG n = f.GetLength();
-    BYTE* p = f.Detach();
-    std::string s((const char*)p, (size_t)n);
-    free(p);
-    return s;
+    return ArchivedBytes(
+        [&](CArchive& ar)
+        {
+            if (bWithClass)
+                EXPECT_TRUE(CExtGridCell::InstanceStore(cell, ar));
+            else
+                cell.Serialize(ar);
+        });
 }
 
 CExtGridCell* Load(const std::string& s, IMalloc* pMalloc, bool bThrow = false)
@@ -333,15 +329,7 @@ TEST(GridCell, NullClassReferenceGivesNullOrTheBadClassException)
     EXPECT_EQ(CArchiveException::badClass, nCause);
 
     // A class that is not a cell is refused like a missing one.
-    CMemFile f;
-    {
-        CArchive ar(&f, CArchive::store);
-        ar.WriteClass(RUNTIME_CLASS(CExtGridDataSortOrder));
-    }
-    ULONGLONG n = f.GetLength();
-    BYTE* p = f.Detach();
-    std::string wrong((const char*)p, (size_t)n);
-    free(p);
+    const std::string wrong = ArchivedBytes([](CArchive& ar) { ar.WriteClass(RUNTIME_CLASS(CExtGridDataSortOrder)); });
     EXPECT_EQ(nullptr, Load(wrong, &alloc, false));
 
     // Data cut short: the half-made cell is destroyed.

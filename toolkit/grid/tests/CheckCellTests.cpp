@@ -6,6 +6,7 @@
 
 #include "ExtGridCellCheck.h"
 #include "ExtGridWnd.h"
+#include "GridTestUtil.h"
 #include "paint/PaintManager.h"
 #include "paint/PaintRecords.h"
 
@@ -13,16 +14,7 @@ namespace
 {
 std::string StoreCell(CExtGridCell& cell)
 {
-    CMemFile f;
-    {
-        CArchive ar(&f, CArchive::store);
-        EXPECT_TRUE(CExtGridCell::InstanceStore(cell, ar));
-    }
-    ULONGLONG n = f.GetLength();
-    BYTE* p = f.Detach();
-    std::string s((const char*)p, (size_t)n);
-    free(p);
-    return s;
+    return ArchivedBytes([&](CArchive& ar) { EXPECT_TRUE(CExtGridCell::InstanceStore(cell, ar)); });
 }
 
 CExtGridCell* LoadCell(const std::string& s)

@@ -5,6 +5,7 @@
 
 #include "ExtGridCellText.h"
 #include "ExtMDP.h"
+#include "GridTestUtil.h"
 
 #include <string>
 #include <vector>
@@ -13,36 +14,10 @@ namespace
 {
 typedef CExtMDP<> Mapped;
 
-void Fill(Mapped& p, ULONG nCols, ULONG nRows)
-{
-    p.InsertStoredColumns(0, nCols);
-    p.InsertStoredRows(0, nRows);
-    for (ULONG c = 0; c < nCols; c++)
-        for (ULONG r = 0; r < nRows; r++)
-        {
-            CString t;
-            t.Format(L"%c%u", L'a' + c, r);
-            p.GetStoredCell((LONG)c, (LONG)r, RUNTIME_CLASS(CExtGridCellString))->SetText(t);
-        }
-}
-
 // What the grid sees, row by row.
 std::string Visible(Mapped& p)
 {
-    std::string s;
-    for (ULONG r = 0; r < p.GetStoredRowCount(); r++)
-    {
-        for (ULONG c = 0; c < p.GetStoredColumnCount(); c++)
-        {
-            CExtGridCell* pCell = p.GetStoredCell((LONG)c, (LONG)r);
-            CString t;
-            if (pCell)
-                pCell->GetText(t);
-            s += pCell ? (LPCSTR)CStringA(t) : "--";
-        }
-        s += "|";
-    }
-    return s;
+    return std::string(CStringA(StoredTable(p, L"--").c_str()));
 }
 
 // Both maps of an axis hold their invariants.
@@ -79,7 +54,7 @@ TEST(MappedProvider, MappingOffIsTheIdentityAndTheMemoryProviderIsTrivial)
 TEST(MappedProvider, HidingAColumnMapsAllFourDirections)
 {
     Mapped p;
-    Fill(p, 5, 2);
+    FillLettered(p, 5, 2);
     EXPECT_FALSE(p.HideMappedColumns(4, 2));
     EXPECT_TRUE(p.HideMappedColumns(1, 0));
     EXPECT_FALSE(p.IsColumnMappingEnabled()) << "a zero count switches nothing on";
@@ -139,7 +114,7 @@ TEST(MappedProvider, RangeAssignmentReachesVisibleCellsAcrossHiddenRows)
 TEST(MappedProvider, InsertionAndRemovalWhileMappedKeepTheMapsConsistent)
 {
     Mapped p;
-    Fill(p, 4, 1);
+    FillLettered(p, 4, 1);
     p.HideMappedColumns(1, 1); // visible a c d
     ASSERT_TRUE(p.InsertStoredColumns(1, 2));
     EXPECT_EQ(5u, p.GetStoredColumnCount());
@@ -163,7 +138,7 @@ TEST(MappedProvider, InsertionAndRemovalWhileMappedKeepTheMapsConsistent)
 TEST(MappedProvider, RemovingDownToTheOuterColumnsReleasesTheMapping)
 {
     Mapped p;
-    Fill(p, 4, 1);
+    FillLettered(p, 4, 1);
     p.SetOuterTotals(1, 0);
     p.HideMappedColumns(2, 1); // visible a b d
     ASSERT_TRUE(p.RemoveStoredColumns(1, 1));
@@ -173,7 +148,7 @@ TEST(MappedProvider, RemovingDownToTheOuterColumnsReleasesTheMapping)
     EXPECT_EQ("a0c0|", Visible(p)) << "the hidden column is visible again";
 
     Mapped q(NULL, NULL, NULL, 32, 0); // no automatic release
-    Fill(q, 3, 1);
+    FillLettered(q, 3, 1);
     q.SetOuterTotals(1, 0);
     q.HideMappedColumns(2, 1);
     q.RemoveStoredColumns(1, 1);

@@ -23,35 +23,9 @@ void Put(Provider& p, LONG c, LONG r, LPCTSTR text)
 // The table as text, one row per line, "." for a missing cell.
 std::wstring Dump(Provider& p)
 {
-    std::wstring s;
-    for (ULONG r = 0; r < p.GetStoredRowCount(); r++)
-    {
-        for (ULONG c = 0; c < p.GetStoredColumnCount(); c++)
-        {
-            CExtGridCell* pCell = p.GetStoredCell((LONG)c, (LONG)r);
-            CString t;
-            if (pCell)
-                pCell->GetText(t);
-            s += pCell ? (t.IsEmpty() ? L"_" : (LPCTSTR)t) : L".";
-        }
-        s += L"|";
-    }
-    return s;
+    return StoredTable(p, L".", L"_");
 }
 
-// cols x rows, cell text = column letter + row digit.
-void Fill(Provider& p, ULONG nCols, ULONG nRows)
-{
-    p.InsertStoredColumns(0, nCols);
-    p.InsertStoredRows(0, nRows);
-    for (ULONG c = 0; c < nCols; c++)
-        for (ULONG r = 0; r < nRows; r++)
-        {
-            CString t;
-            t.Format(L"%c%u", L'a' + c, r);
-            Put(p, (LONG)c, (LONG)r, t);
-        }
-}
 } // namespace
 
 TEST(MemoryProvider, DefaultAllocatorsShareTheBlockAllocatorForStrings)
@@ -96,7 +70,7 @@ TEST(MemoryProvider, GivenAllocatorsAreReferencedAndReleased)
     {
         Provider p(pStrings, pCells, pTables, 8);
         EXPECT_EQ(2u, pCells->GetRefCount());
-        Fill(p, 3, 40);
+        FillLettered(p, 3, 40);
         CExtGridCellString sample;
         sample.SetText(L"default");
         p.BindColumnDefaultCell(1, &sample);
@@ -152,7 +126,7 @@ TEST(MemoryProvider, ColumnsWithoutRowsCarryNoArrays)
 TEST(MemoryProvider, InsertionAndRemovalMoveCellsInEveryOrder)
 {
     Provider p;
-    Fill(p, 3, 3);
+    FillLettered(p, 3, 3);
     EXPECT_EQ(L"a0b0c0|a1b1c1|a2b2c2|", Dump(p));
     struct Step
     {
@@ -187,7 +161,7 @@ TEST(MemoryProvider, InsertionAndRemovalMoveCellsInEveryOrder)
 TEST(MemoryProvider, RemovingAllRowsKeepsColumnsAndAllColumnsKeepsRows)
 {
     Provider p;
-    Fill(p, 3, 4);
+    FillLettered(p, 3, 4);
     EXPECT_TRUE(p.RemoveStoredRows(0, 4));
     EXPECT_EQ(0u, p.GetStoredRowCount());
     EXPECT_EQ(3u, p.GetStoredColumnCount());
@@ -207,7 +181,7 @@ TEST(MemoryProvider, RemovingAllRowsKeepsColumnsAndAllColumnsKeepsRows)
 TEST(MemoryProvider, SortKeysFollowInsertionAndRemoval)
 {
     Provider p;
-    Fill(p, 3, 4);
+    FillLettered(p, 3, 4);
     CExtGridDataSortOrder rows, cols;
     rows.Add(2, true);
     rows.Add(0, false);
@@ -423,7 +397,7 @@ TEST(MemoryProvider, CompactStorageReturnsEmptyBlocks)
 {
     CountingAlloc* pCells = new CountingAlloc(4);
     Provider p(NULL, pCells, NULL, 32);
-    Fill(p, 2, 4);
+    FillLettered(p, 2, 4);
     p.RemoveStoredRows(0, 4);
     EXPECT_GT(pCells->m_nLive, 0);
     p.CompactStorage();
@@ -439,7 +413,7 @@ TEST(MemoryProvider, AllocationFailuresLeaveTheTableAsItWas)
     {
         CountingAlloc* pTables = new CountingAlloc(1);
         Provider p(NULL, NULL, pTables, 32);
-        Fill(p, 3, 2);
+        FillLettered(p, 3, 2);
         std::wstring before = Dump(p);
         pTables->m_nFailAfter = nFail;
         bool bOk = p.InsertStoredRows(1, 5);
@@ -459,7 +433,7 @@ TEST(MemoryProvider, AllocationFailuresLeaveTheTableAsItWas)
     // get one when a cell is made there.
     CountingAlloc* pTables = new CountingAlloc(1);
     Provider p(NULL, NULL, pTables, 32);
-    Fill(p, 1, 2);
+    FillLettered(p, 1, 2);
     pTables->m_nFailAfter = 1; // the table grows, the new arrays fail
     EXPECT_TRUE(p.InsertStoredColumns(1, 2));
     pTables->m_nFailAfter = -1;

@@ -4,6 +4,7 @@
 
 #include "ExtGridCellText.h"
 #include "ExtGridDataProviderMemory.h"
+#include "GridTestUtil.h"
 
 #include <string>
 #include <thread>
@@ -32,22 +33,7 @@ public:
 // Rows as "text,text|", "-" for a missing cell.
 std::string Rows(Provider& p)
 {
-    std::string s;
-    for (ULONG r = 0; r < p.GetStoredRowCount(); r++)
-    {
-        for (ULONG c = 0; c < p.GetStoredColumnCount(); c++)
-        {
-            CExtGridCell* pCell = p.GetStoredCell((LONG)c, (LONG)r);
-            CString t;
-            if (pCell)
-                pCell->GetText(t);
-            s += pCell ? (LPCSTR)CStringA(t) : "-";
-            if (c + 1 < p.GetStoredColumnCount())
-                s += ",";
-        }
-        s += "|";
-    }
-    return s;
+    return std::string(CStringA(StoredTable(p, L"-", L"", L",").c_str()));
 }
 
 void Load(Provider& p, const std::vector<std::vector<const wchar_t*>>& rows)
@@ -371,18 +357,6 @@ TEST(SortOrder, KeysFollowInsertRemoveAndMove)
     EXPECT_TRUE(o == Order({{1, true}, {4, true}, {3, true}, {0, true}}));
 }
 
-namespace
-{
-std::string Bytes(CMemFile& f)
-{
-    ULONGLONG n = f.GetLength();
-    BYTE* p = f.Detach();
-    std::string s((const char*)p, (size_t)n);
-    free(p);
-    return s;
-}
-} // namespace
-
 TEST(SortOrder, StoredBytesAndLoadingBack)
 {
     CMemFile f;
@@ -391,7 +365,7 @@ TEST(SortOrder, StoredBytesAndLoadingBack)
         Order({{3, true}, {-1, false}}).Serialize(ar);
         Order({}).Serialize(ar);
     }
-    std::string s = Bytes(f);
+    std::string s = MemFileBytes(f);
     EXPECT_EQ(std::string("\x02\0\0\0\x03\0\0\0\x01\xFF\xFF\xFF\xFF\x00\0\0\0\0", 18), s);
 
     CMemFile in((BYTE*)s.data(), (UINT)s.size());
@@ -451,7 +425,7 @@ TEST(SortOrder, TravelsAsAnObjectWithAVersionableSchema)
         CExtGridDataSortOrder o = Order({{5, false}});
         ar << &o;
     }
-    std::string s = Bytes(f);
+    std::string s = MemFileBytes(f);
     CMemFile in((BYTE*)s.data(), (UINT)s.size());
     CArchive ar(&in, CArchive::load);
     CObject* pOb = ar.ReadObject(RUNTIME_CLASS(CExtGridDataSortOrder));

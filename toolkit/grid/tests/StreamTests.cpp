@@ -3,20 +3,13 @@
 
 #include "ExtArchiveIStream.h"
 #include "ExtGridVariantStream.h"
+#include "GridTestUtil.h"
 
 #include <string>
 #include <vector>
 
 namespace
 {
-std::string Bytes(CMemFile& f)
-{
-    ULONGLONG n = f.GetLength();
-    BYTE* p = f.Detach();
-    std::string s((const char*)p, (size_t)n);
-    free(p);
-    return s;
-}
 
 // A target stream that keeps what it is given, accepting at most m_nAccept per write.
 class Sink : public IStream
@@ -105,7 +98,7 @@ TEST(ArchiveStream, DirectionDecidesWhatIsAnswered)
         EXPECT_EQ(S_OK, s.Commit(0));
         EXPECT_EQ(8u, f.GetLength()) << "commit writes the archive's buffer out";
     }
-    std::string data = Bytes(f);
+    std::string data = MemFileBytes(f);
     EXPECT_EQ("abcdefgh", data);
     CMemFile in((BYTE*)data.data(), (UINT)data.size());
     CArchive ar(&in, CArchive::load);
@@ -136,7 +129,7 @@ TEST(ArchiveStream, SeekMovesTheFileWithoutLosingBufferedBytes)
         EXPECT_EQ(S_OK, s.Seek(Li(0), STREAM_SEEK_END, &pos));
         EXPECT_EQ(10u, pos.QuadPart);
     }
-    std::string data = Bytes(f);
+    std::string data = MemFileBytes(f);
     EXPECT_EQ("0123XY6789", data);
 
     CMemFile in((BYTE*)data.data(), (UINT)data.size());
@@ -279,7 +272,7 @@ std::string Write(const VARIANT& v, HRESULT* pHr = NULL)
         else
             EXPECT_EQ(S_OK, hr);
     }
-    return Bytes(f);
+    return MemFileBytes(f);
 }
 
 HRESULT Read(const std::string& data, VARIANT& v)
@@ -448,7 +441,7 @@ TEST(VariantStream, ValuesShareTheArchiveWithItsOtherData)
         VariantClear(&v);
         ar << (DWORD)0x11223344;
     }
-    std::string data = Bytes(f);
+    std::string data = MemFileBytes(f);
     CMemFile in((BYTE*)data.data(), (UINT)data.size());
     CArchive ar(&in, CArchive::load);
     CExtArchiveIStream s(&ar, false);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ExtGridCell.h"
+#include "GridTestUtil.h"
 #include "foundation/ResourceManager.h"
 
 // Number texts follow the resource manager's language while it lives.
@@ -37,16 +38,7 @@ const WORD kGerman = 0x0407;
 // The bytes Serialize writes for the object (no class reference).
 inline std::string SerializedBytes(CObject& object)
 {
-    CMemFile f;
-    {
-        CArchive ar(&f, CArchive::store);
-        object.Serialize(ar);
-    }
-    ULONGLONG n = f.GetLength();
-    BYTE* p = f.Detach();
-    std::string s((const char*)p, (size_t)n);
-    free(p);
-    return s;
+    return ArchivedBytes([&](CArchive& ar) { object.Serialize(ar); });
 }
 
 inline void DeserializeBytes(CObject& object, const std::string& bytes)

@@ -34,27 +34,9 @@ public:
     }
 };
 
-class CellLayout : public testing::Test
+class CellLayout : public ThemedGridTest<CTestGridWnd>
 {
 protected:
-    CTestGridWnd grid;
-    void SetUp() override
-    {
-        g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
-        ASSERT_TRUE(MakeGridWindow(grid, 0xA | CExtGridBaseWnd::GRID_SEL_CELLS, 400, 200));
-        // Other test programs change system colours of the shared session
-        // while this one runs: paint from the paint manager's copy instead.
-        grid.ModifyScrollItemStyleEx(CExtScrollItemWnd::SISTYLE_EX_THEME_COLORS, 0, false);
-        grid.SetOuterColumnCountLeft(1, false);
-        grid.SetOuterRowCountTop(1, false);
-        grid.InsertColumns(0, 3, false);
-        grid.InsertRows(0, 3, true);
-    }
-    void TearDown() override
-    {
-        grid.DestroyWindow();
-        g_PaintManagerHolder.InstallPaintManager(NULL);
-    }
     static COLORREF Theme(int index) { return g_PaintManagerHolder.GetPaintManager()->GetColor(index); }
 };
 

@@ -54,26 +54,9 @@ public:
     }
 };
 
-class CellParts : public testing::Test
+class CellParts : public ThemedGridTest<CHookGrid>
 {
 protected:
-    CHookGrid grid;
-    void SetUp() override
-    {
-        g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
-        ASSERT_TRUE(MakeGridWindow(grid, 0xA | CExtGridBaseWnd::GRID_SEL_CELLS, 400, 200));
-        // Other test programs change system colours of the shared session.
-        grid.ModifyScrollItemStyleEx(CExtScrollItemWnd::SISTYLE_EX_THEME_COLORS, 0, false);
-        grid.SetOuterColumnCountLeft(1, false);
-        grid.SetOuterRowCountTop(1, false);
-        grid.InsertColumns(0, 3, false);
-        grid.InsertRows(0, 3, true);
-    }
-    void TearDown() override
-    {
-        grid.DestroyWindow();
-        g_PaintManagerHolder.InstallPaintManager(NULL);
-    }
     CExtGridCell* Cell(LONG column, LONG row, LPCTSTR text, DWORD style = 0)
     {
         CExtGridCell* cell = grid.GetCell(column, row, 0, 0, RUNTIME_CLASS(CExtGridCellString));

@@ -9,6 +9,7 @@
 
 #include "ExtGridCellHeader.h"
 #include "ExtGridWnd.h"
+#include "../GridTestUtil.h"
 #include "GridWndTestUtil.h"
 #include "menus/PopupInplaceListBox.h"
 #include "menus/PopupMenuItems.h"
@@ -26,24 +27,9 @@ inline void PrintTo(const CString& s, std::ostream* os)
 
 namespace
 {
-
-std::string Bytes(CMemFile& f)
-{
-    ULONGLONG n = f.GetLength();
-    BYTE* p = f.Detach();
-    std::string s((const char*)p, (size_t)n);
-    free(p);
-    return s;
-}
-
 std::string StoreFilter(F& cell)
 {
-    CMemFile f;
-    {
-        CArchive ar(&f, CArchive::store);
-        cell.SerializeFilter(ar);
-    }
-    return Bytes(f);
+    return ArchivedBytes([&](CArchive& ar) { cell.SerializeFilter(ar); });
 }
 
 // The archive exception's cause, or 0 when loading succeeded.
@@ -287,7 +273,7 @@ TEST_F(GridFilter, StoredFiltersOfAnOuterRowReloadOnlyIntoTheSameLayout)
         CArchive ar(&f, CArchive::store);
         ASSERT_TRUE(grid.SerializeOuterRowFilters(ar, true, 0));
     }
-    const std::string stored = Bytes(f);
+    const std::string stored = MemFileBytes(f);
     // marker 0, two filter cells at columns 0 and 1, then their states
     ASSERT_EQ(Dword(0) + Dword(2) + Dword(0) + Dword(1), stored.substr(0, 16));
     Filter(0)->ClearFilter();
