@@ -52,6 +52,16 @@ std::vector<CExtReportGridWnd::StringPair_t> SortedKeys(CExtReportGridWnd& grid)
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     return keys;
 }
+
+// An exception a state raised: thrown on when the caller allows it, else
+// deleted and answered with false. Runs inside the catch only.
+bool DropException(CException* e, bool bEnableThrowExceptions)
+{
+    if (bEnableThrowExceptions)
+        throw;
+    e->Delete();
+    return false;
+}
 } // namespace
 
 bool CExtReportGridWnd::LayoutStateSerialize(CArchive& ar, bool bWithAlignment, bool bWithSortOrder,
@@ -195,11 +205,8 @@ bool CExtReportGridWnd::LayoutStateSerialize(CArchive& ar, bool bWithAlignment, 
     }
     catch (CException* e)
     {
-        if (bEnableThrowExceptions)
-            throw;
-        e->Delete();
+        return DropException(e, bEnableThrowExceptions);
     }
-    return false;
 }
 
 bool CExtReportGridWnd::FilterStateSerialize(CArchive& ar, bool bRedraw, bool bEnableThrowExceptions)
@@ -242,9 +249,6 @@ bool CExtReportGridWnd::FilterStateSerialize(CArchive& ar, bool bRedraw, bool bE
     }
     catch (CException* e)
     {
-        if (bEnableThrowExceptions)
-            throw;
-        e->Delete();
+        return DropException(e, bEnableThrowExceptions);
     }
-    return false;
 }

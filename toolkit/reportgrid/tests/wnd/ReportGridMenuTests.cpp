@@ -24,40 +24,25 @@ struct UpdateProbe : CCmdUI
     void SetCheck(int nCheck) override { checked = nCheck; }
 };
 
-class ReportGridMenu : public testing::Test
+class ReportGridMenu : public ReportGridFixture<CExtPPVW<CExtReportGridWnd>>
 {
 protected:
-    CExtPPVW<CExtReportGridWnd> grid;
-    CExtReportGridColumn *name = NULL, *key = NULL, *date = NULL, *zeta = NULL;
-    CTypedPtrArray<CPtrArray, CExtReportGridItem*> items;
+    CExtReportGridColumn *date = NULL, *zeta = NULL;
 
     void SetUp() override
     {
-        g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
-        ASSERT_TRUE(grid.CreateEx(0, __EXT_SCROLLITEMWND_CLASS_NAME, _T(""), WS_POPUP | WS_VISIBLE, 40, 40, 500, 300,
-                                  NULL, NULL));
-        name = grid.RegisterColumn(L"Name", L"Trip", true, false);
-        key = grid.RegisterColumn(L"Key", L"Trip", true, false);
+        ASSERT_NO_FATAL_FAILURE(MakeGrid(40, 40, 500, 300));
         date = grid.RegisterColumn(L"Date", L"Trip", true, false);
         zeta = grid.RegisterColumn(L"Zeta", L"Trip", false, false);
         ASSERT_NE(nullptr, zeta);
-        const wchar_t* rows[][2] = {{L"2", L"A"}, {L"3", L"B"}, {L"1", L"A"}};
-        items.SetSize(3);
-        ASSERT_TRUE(grid.RegisterItems(items, false, false));
-        for (int i = 0; i < 3; i++)
-        {
-            grid.GetItemCell(name, items[i], RUNTIME_CLASS(CExtGridCellString))->SetText(rows[i][0]);
-            grid.GetItemCell(key, items[i], RUNTIME_CLASS(CExtGridCellString))->SetText(rows[i][1]);
-        }
-        ASSERT_TRUE(grid.RegroupItems(true));
+        ASSERT_NO_FATAL_FAILURE(AddRows({{L"2", L"A"}, {L"3", L"B"}, {L"1", L"A"}}));
         PaintTestPump();
     }
     void TearDown() override
     {
         CExtPopupMenuWnd::CancelMenuTracking();
         PaintTestPump();
-        grid.DestroyWindow();
-        g_PaintManagerHolder.InstallPaintManager(NULL);
+        ReportGridFixture::TearDown();
     }
     std::wstring Names()
     {

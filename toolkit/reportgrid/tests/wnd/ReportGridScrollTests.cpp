@@ -5,6 +5,7 @@
 
 #include "ExtGridCellText.h"
 #include "ExtPPVW.h"
+#include "ReportGridTestUtil.h"
 #include "paint/PaintManager.h"
 #include "paint/tests/PaintTestHarness.h"
 
@@ -26,28 +27,14 @@ public:
     LONG TreeLayoutSuspend() const { return m_nTreeLayoutSuspend; }
 };
 
-class ReportGridScroll : public testing::Test
+class ReportGridScroll : public ReportGridFixture<CScrollListWnd>
 {
 protected:
-    CScrollListWnd grid;
-    CExtReportGridColumn *name = NULL, *key = NULL;
-    CTypedPtrArray<CPtrArray, CExtReportGridItem*> items;
-
     void SetUp() override
     {
-        g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
-        ASSERT_TRUE(grid.CreateEx(0, __EXT_SCROLLITEMWND_CLASS_NAME, _T(""), WS_POPUP | WS_VISIBLE, 0, 0, 400, 300,
-                                  NULL, NULL));
-        name = grid.RegisterColumn(L"Name", L"Trip", true, false);
-        key = grid.RegisterColumn(L"Key", L"Trip", true, false);
-        ASSERT_NE(nullptr, key);
+        ASSERT_NO_FATAL_FAILURE(MakeGrid(0, 0, 400, 300));
         // Pixel scrolling across, row scrolling down, grid lines: as the lists set it.
         grid.ModifyScrollItemStyle(0x0C000009, 0, false);
-    }
-    void TearDown() override
-    {
-        grid.DestroyWindow();
-        g_PaintManagerHolder.InstallPaintManager(NULL);
     }
     void Fill(int count)
     {
@@ -84,15 +71,6 @@ protected:
         ASSERT_TRUE(grid.SetSortOrder(order, false));
     }
 };
-
-int Differing(PaintDib& dib, const CRect& rc, COLORREF clr)
-{
-    int n = 0;
-    for (LONG y = rc.top; y < rc.bottom; y++)
-        for (LONG x = rc.left; x < rc.right; x++)
-            n += dib.Px(x, y) != clr;
-    return n;
-}
 } // namespace
 
 TEST_F(ReportGridScroll, TheGridScrollsWithItsOwnBarsShownOnlyWhenNeeded)

@@ -1,14 +1,70 @@
-// Shared by the report grid window tests: a catcher of message boxes and a
-// probe of what a modal drag shows while it runs.
+// Shared by the report grid window tests: a catcher of message boxes, a
+// probe of what a modal drag shows while it runs, and a fixture around a
+// report grid window with two columns.
 #pragma once
 
 #include <afxwin.h>
 #include <afxpriv.h>
+#include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "ExtGridCellText.h"
+#include "ExtReportGridWnd.h"
 #include "navigation/ExtContentExpandWnd.h"
+#include "paint/PaintManager.h"
+#include "paint/tests/PaintTestHarness.h"
+
+// A report grid window of class Grid with the columns "Name" and "Key" of
+// the category "Trip", painted by a paint manager of its own while the test
+// runs.
+template <class Grid> class ReportGridFixture : public testing::Test
+{
+protected:
+    Grid grid;
+    CExtReportGridColumn *name = NULL, *key = NULL;
+    CTypedPtrArray<CPtrArray, CExtReportGridItem*> items;
+
+    // The window as a popup at (x, y), cx x cy, with the two columns.
+    void MakeGrid(int x, int y, int cx, int cy)
+    {
+        g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
+        ASSERT_TRUE(
+            grid.CreateEx(0, __EXT_SCROLLITEMWND_CLASS_NAME, _T(""), WS_POPUP | WS_VISIBLE, x, y, cx, cy, NULL, NULL));
+        name = grid.RegisterColumn(L"Name", L"Trip", true, false);
+        key = grid.RegisterColumn(L"Key", L"Trip", true, false);
+        ASSERT_NE(nullptr, key);
+    }
+    // Three items with their name and key texts, grouped as the order says.
+    void AddRows(const wchar_t* const (&rows)[3][2])
+    {
+        items.SetSize(3);
+        ASSERT_TRUE(grid.RegisterItems(items, false, false));
+        for (int i = 0; i < 3; i++)
+        {
+            grid.GetItemCell(name, items[i], RUNTIME_CLASS(CExtGridCellString))->SetText(rows[i][0]);
+            grid.GetItemCell(key, items[i], RUNTIME_CLASS(CExtGridCellString))->SetText(rows[i][1]);
+        }
+        ASSERT_TRUE(grid.RegroupItems(true));
+    }
+    void TearDown() override
+    {
+        grid.DestroyWindow();
+        g_PaintManagerHolder.InstallPaintManager(NULL);
+    }
+};
+
+// Pixels in the rectangle that differ from the colour.
+inline int Differing(PaintDib& dib, const CRect& rc, COLORREF clr)
+{
+    int n = 0;
+    for (LONG y = rc.top; y < rc.bottom; y++)
+        for (LONG x = rc.left; x < rc.right; x++)
+            n += dib.Px(x, y) != clr;
+    return n;
+}
 
 // Records the text of every message box and closes it.
 struct BoxCatcher
@@ -69,6 +125,18 @@ public:
                         NULL) != FALSE;
     }
     void Post() { PostMessage(WM_APP + 7); }
+    // A drag in the source pressed at from and moved through the points,
+    // one shot taken after the last move, ended by Escape; returns once the
+    // drag's loop has ended.
+    void DragAndEscape(CPoint from, std::initializer_list<CPoint> moves)
+    {
+        for (CPoint p : moves)
+            ::PostMessage(source, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+        Post();
+        ::PostMessage(source, WM_KEYDOWN, VK_ESCAPE, 1);
+        ::SendMessage(source, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+        PaintTestPump();
+    }
     static std::vector<CRect> Popups()
     {
         std::vector<CRect> out;

@@ -60,35 +60,13 @@ public:
 IMPLEMENT_SERIAL(EnterCell, CExtGridCellString, VERSIONABLE_SCHEMA | 1)
 EXT_GRID_CELL_IMPLEMENT_CLONE(EnterCell)
 
-class ReportGridWnd : public testing::Test
+class ReportGridWnd : public ReportGridFixture<CTestListWnd>
 {
 protected:
-    CTestListWnd grid;
-    CExtReportGridColumn *name = NULL, *key = NULL;
-    CTypedPtrArray<CPtrArray, CExtReportGridItem*> items;
-
     void SetUp() override
     {
-        g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
-        ASSERT_TRUE(grid.CreateEx(0, __EXT_SCROLLITEMWND_CLASS_NAME, _T(""), WS_POPUP | WS_VISIBLE, 0, 0, 400, 300,
-                                  NULL, NULL));
-        name = grid.RegisterColumn(L"Name", L"Trip", true, false);
-        key = grid.RegisterColumn(L"Key", L"Trip", true, false);
-        ASSERT_NE(nullptr, key);
-        const wchar_t* rows[][2] = {{L"1", L"A"}, {L"2", L"B"}, {L"3", L"A"}};
-        items.SetSize(3);
-        ASSERT_TRUE(grid.RegisterItems(items, false, false));
-        for (int i = 0; i < 3; i++)
-        {
-            grid.GetItemCell(name, items[i], RUNTIME_CLASS(CExtGridCellString))->SetText(rows[i][0]);
-            grid.GetItemCell(key, items[i], RUNTIME_CLASS(CExtGridCellString))->SetText(rows[i][1]);
-        }
-        ASSERT_TRUE(grid.RegroupItems(true));
-    }
-    void TearDown() override
-    {
-        grid.DestroyWindow();
-        g_PaintManagerHolder.InstallPaintManager(NULL);
+        ASSERT_NO_FATAL_FAILURE(MakeGrid(0, 0, 400, 300));
+        AddRows({{L"1", L"A"}, {L"2", L"B"}, {L"3", L"A"}});
     }
     // Shown rows: items by name, group rows by caption in brackets.
     std::wstring Rows()
@@ -214,16 +192,6 @@ TEST_F(ReportGridWnd, ThePrintCommandsStayDisabled)
     CString profile = grid.GetCommandProfileName();
     EXPECT_EQ(0, profile.Find(L"Calvadi-Report-Grid-"));
     EXPECT_GT(profile.GetLength(), 20);
-}
-
-// Pixels in the rectangle that differ from the colour.
-int Differing(PaintDib& dib, const CRect& rc, COLORREF clr)
-{
-    int n = 0;
-    for (LONG y = rc.top; y < rc.bottom; y++)
-        for (LONG x = rc.left; x < rc.right; x++)
-            n += dib.Px(x, y) != clr;
-    return n;
 }
 
 TEST_F(ReportGridWnd, GroupRowsAreTallerWithABandAndACaption)
@@ -370,11 +338,7 @@ TEST_F(ReportGridWnd, ADraggedHeaderShowsItsWholeCaptionOverANarrowColumn)
     DragProbe probe;
     ASSERT_TRUE(probe.Make(grid.GetSafeHwnd()));
     const CPoint from = head.CenterPoint(), to(from.x + 60, from.y + 40);
-    grid.PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
-    probe.Post();
-    grid.PostMessage(WM_KEYDOWN, VK_ESCAPE, 1);
-    grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
-    PaintTestPump();
+    probe.DragAndEscape(from, {to});
     ASSERT_EQ(1u, probe.shots.size());
 
     LONG widest = 0;
@@ -397,12 +361,7 @@ TEST_F(ReportGridWnd, ADraggedHeaderImageHangsCentredAboveTheMouse)
     // second carries the image along.
     const CPoint from(head.left + 6, head.CenterPoint().y), start(from.x + 20, from.y + 10),
         to(from.x + 50, from.y + 40);
-    grid.PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(start.x, start.y));
-    grid.PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
-    probe.Post();
-    grid.PostMessage(WM_KEYDOWN, VK_ESCAPE, 1);
-    grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
-    PaintTestPump();
+    probe.DragAndEscape(from, {start, to});
     ASSERT_EQ(1u, probe.shots.size());
 
     CPoint mouse(to);
