@@ -258,16 +258,7 @@ void CExtCheckListWnd::DrawItem(LPDRAWITEMSTRUCT dis)
     CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
     CRect item = dis->rcItem;
     if (dis->itemAction & (ODA_DRAWENTIRE | ODA_SELECT))
-    {
-        CRect fill = item;
-        if (index == GetCount() - 1)
-        {
-            CRect client;
-            GetClientRect(&client);
-            fill.bottom = std::max(fill.bottom, client.bottom);
-        }
-        dc->FillSolidRect(&fill, pm->GetColor(COLOR_WINDOW, this));
-    }
+        ExtFillItemBackground(*dc, m_hWnd, item, index == GetCount() - 1, pm->GetColor(COLOR_WINDOW, this));
     CSize box = GetCheckBoxSize(*dc, index);
     CRect margins = GetCheckBoxMargins(index);
     CRect boxRect(item.left, item.top, item.left + box.cx, item.bottom);

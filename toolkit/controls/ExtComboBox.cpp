@@ -218,15 +218,7 @@ HBRUSH CExtComboBoxBase::CtlColor(CDC* pDC, UINT nCtlColor)
     if (text == COLORREF(-1))
         text = g_PaintManagerHolder->GetColor(enabled ? COLOR_WINDOWTEXT : 1017, this);
     COLORREF back = ThemeBackColor();
-    pDC->SetBkColor(back);
-    pDC->SetTextColor(text);
-    if (back != m_clrBrush || m_brush.GetSafeHandle() == NULL)
-    {
-        m_brush.DeleteObject();
-        m_brush.CreateSolidBrush(back);
-        m_clrBrush = back;
-    }
-    return (HBRUSH)m_brush.GetSafeHandle();
+    return ExtCtlColorBrush(pDC, text, back, m_brush, m_clrBrush);
 }
 
 // ---------------------------------------------------------------------------
@@ -618,17 +610,10 @@ void CExtComboBoxBase::DrawItem(LPDRAWITEMSTRUCT dis)
     CRect item = dis->rcItem;
     if (dis->itemAction & (ODA_DRAWENTIRE | ODA_SELECT))
     {
-        CRect fill = item;
-        if ((int)dis->itemID == GetCount() - 1)
-        {
-            CRect client;
-            ::GetClientRect(dis->hwndItem, &client);
-            fill.bottom = std::max(fill.bottom, client.bottom);
-        }
         COLORREF back = ((dis->itemState & ODS_COMBOBOXEDIT) && m_clrBack != COLORREF(-1))
                             ? m_clrBack
                             : pm->GetColor(IsWindowEnabled() ? COLOR_WINDOW : COLOR_BTNFACE, this);
-        dc->FillSolidRect(&fill, back);
+        ExtFillItemBackground(*dc, dis->hwndItem, item, (int)dis->itemID == GetCount() - 1, back);
     }
     const LB_ITEM* record = GetItemRecord((int)dis->itemID);
     if (record != NULL)

@@ -665,8 +665,7 @@ LRESULT CExtComboBoxFilterPopupListBox::WindowProc(UINT message, WPARAM wParam, 
         return result;
     }
     case WM_ACTIVATEAPP:
-        if (!wParam)
-            SendMessage(WM_CANCELMODE);
+        ExtCancelModeOnDeactivate(this, wParam);
         break;
     case WM_NCCALCSIZE:
     {

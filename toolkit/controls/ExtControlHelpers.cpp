@@ -1,5 +1,7 @@
 #include "ExtControlHelpers.h"
 
+#include <algorithm>
+
 #include "ExtAnimationSite.h"
 
 #include "ExtCmdManager.h"
@@ -22,6 +24,12 @@ void ExtRedrawNow(CWnd* control)
         return;
     control->Invalidate();
     control->UpdateWindow();
+}
+
+LRESULT ExtRedrawAfter(CWnd* control, LRESULT result)
+{
+    ExtRedrawNow(control);
+    return result;
 }
 
 bool ExtRelaySystemChange(CWnd* control, UINT message, WPARAM wParam, LPARAM lParam)
@@ -69,17 +77,31 @@ bool ExtPaintClientMessage(CWnd* control, UINT message, WPARAM wParam,
 {
     if (message != WM_PAINT && message != WM_PRINT && message != WM_PRINTCLIENT)
         return false;
-    CRect client;
-    control->GetClientRect(&client);
     if (message != WM_PAINT)
     {
-        paint(*CDC::FromHandle((HDC)wParam), client);
+        ExtPrintClient(control, wParam, paint);
         return true;
     }
+    CRect client;
+    control->GetClientRect(&client);
     CPaintDC dc(control);
     CExtMemoryDC mem(&dc, &client);
     paint(mem, client);
     return true;
+}
+
+LRESULT ExtPrintClient(CWnd* control, WPARAM wParam, const std::function<void(CDC& dc, const CRect& client)>& paint)
+{
+    CRect client;
+    control->GetClientRect(&client);
+    paint(*CDC::FromHandle((HDC)wParam), client);
+    return TRUE;
+}
+
+void ExtCancelModeOnDeactivate(CWnd* control, WPARAM active)
+{
+    if (!active)
+        control->SendMessage(WM_CANCELMODE);
 }
 
 bool ExtMessageEndsTracking(HWND control, UINT message, WPARAM wParam, LPARAM lParam, bool tracking)
@@ -156,4 +178,29 @@ void ExtAnimateLookChange(CWnd* control, CExtAnimationSingleton* anim, int type,
         anim->StartAnimationInSite(true, type);
     if (control->GetSafeHwnd() != NULL)
         control->Invalidate();
+}
+
+HBRUSH ExtCtlColorBrush(CDC* pDC, COLORREF text, COLORREF back, CBrush& brush, COLORREF& brushColor)
+{
+    pDC->SetBkColor(back);
+    pDC->SetTextColor(text);
+    if (back != brushColor || brush.GetSafeHandle() == NULL)
+    {
+        brush.DeleteObject();
+        brush.CreateSolidBrush(back);
+        brushColor = back;
+    }
+    return (HBRUSH)brush.GetSafeHandle();
+}
+
+void ExtFillItemBackground(CDC& dc, HWND list, const RECT& item, bool last, COLORREF back)
+{
+    CRect fill = item;
+    if (last)
+    {
+        CRect client;
+        ::GetClientRect(list, &client);
+        fill.bottom = std::max(fill.bottom, client.bottom);
+    }
+    dc.FillSolidRect(&fill, back);
 }

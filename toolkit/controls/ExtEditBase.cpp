@@ -92,15 +92,7 @@ HBRUSH CExtEditBase::CtlColor(CDC* pDC, UINT nCtlColor)
     COLORREF back = GetBkColor();
     if (back == COLORREF(-1))
         back = pm->GetColor((IsReadOnly() || !enabled) ? COLOR_BTNFACE : COLOR_WINDOW, this);
-    pDC->SetBkColor(back);
-    pDC->SetTextColor(text);
-    if (back != m_clrBrush || m_brush.GetSafeHandle() == NULL)
-    {
-        m_brush.DeleteObject();
-        m_brush.CreateSolidBrush(back);
-        m_clrBrush = back;
-    }
-    return (HBRUSH)m_brush.GetSafeHandle();
+    return ExtCtlColorBrush(pDC, text, back, m_brush, m_clrBrush);
 }
 
 // ---------------------------------------------------------------------------

@@ -30,21 +30,12 @@ LRESULT CExtGroupBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     {
     case WM_ENABLE:
     case WM_SETTEXT:
-    {
-        LRESULT result = CButton::WindowProc(message, wParam, lParam);
-        ExtRedrawNow(this);
-        return result;
-    }
+        return ExtRedrawAfter(this, CButton::WindowProc(message, wParam, lParam));
     case WM_UPDATEUISTATE:
         return 0;
     case WM_PRINT:
     case WM_PRINTCLIENT:
-    {
-        CRect client;
-        GetClientRect(&client);
-        DoPaint(*CDC::FromHandle((HDC)wParam), client);
-        return TRUE;
-    }
+        return ExtPrintClient(this, wParam, [this](CDC& dc, const CRect& client) { DoPaint(dc, client); });
     default:
         return CButton::WindowProc(message, wParam, lParam);
     }

@@ -160,11 +160,7 @@ LRESULT CExtLabel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return OnTextMessage(message, wParam, lParam);
         break;
     case WM_ENABLE:
-    {
-        LRESULT result = CStatic::WindowProc(message, wParam, lParam);
-        ExtRedrawNow(this);
-        return result;
-    }
+        return ExtRedrawAfter(this, CStatic::WindowProc(message, wParam, lParam));
     case WM_UPDATEUISTATE:
         return 0;
     case WM_PRINT:

@@ -68,12 +68,7 @@ LRESULT CExtProgressWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_PRINT:
     case WM_PRINTCLIENT:
-    {
-        CRect client;
-        GetClientRect(&client);
-        DoPaint(*CDC::FromHandle((HDC)wParam), client);
-        return TRUE;
-    }
+        return ExtPrintClient(this, wParam, [this](CDC& dc, const CRect& client) { DoPaint(dc, client); });
     case PBM_SETRANGE:
     case PBM_SETPOS:
     case PBM_DELTAPOS:

@@ -184,11 +184,7 @@ LRESULT CExtSliderWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     {
     case WM_ENABLE:
     case WM_SETTEXT:
-    {
-        LRESULT result = CSliderCtrl::WindowProc(message, wParam, lParam);
-        ExtRedrawNow(this);
-        return result;
-    }
+        return ExtRedrawAfter(this, CSliderCtrl::WindowProc(message, wParam, lParam));
     case WM_UPDATEUISTATE:
         return 0;
     case WM_SYSCOLORCHANGE:

@@ -258,12 +258,7 @@ LRESULT CExtSpinWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return TRUE;
     case WM_PRINT:
     case WM_PRINTCLIENT:
-    {
-        CRect client;
-        GetClientRect(&client);
-        DoPaint(*CDC::FromHandle((HDC)wParam), client);
-        return TRUE;
-    }
+        return ExtPrintClient(this, wParam, [this](CDC& dc, const CRect& client) { DoPaint(dc, client); });
     case WM_NCCALCSIZE:
         OnNcCalcSize((NCCALCSIZE_PARAMS*)lParam);
         return 0;
@@ -275,11 +270,7 @@ LRESULT CExtSpinWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_ENABLE:
     case WM_SETTEXT:
-    {
-        LRESULT result = CSpinButtonCtrl::WindowProc(message, wParam, lParam);
-        ExtRedrawNow(this);
-        return result;
-    }
+        return ExtRedrawAfter(this, CSpinButtonCtrl::WindowProc(message, wParam, lParam));
     case WM_UPDATEUISTATE:
         return 0;
     case WM_TIMER:
@@ -315,8 +306,7 @@ LRESULT CExtSpinWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return result;
     }
     case WM_ACTIVATEAPP:
-        if (!wParam)
-            SendMessage(WM_CANCELMODE);
+        ExtCancelModeOnDeactivate(this, wParam);
         break;
     default:
         break;

@@ -100,6 +100,30 @@ TEST_F(CheckList, ClicksOnTheCheckBoxCycleAndNotifyWhileSetCheckIsSilent)
     EXPECT_EQ(0, m_host.m_nChanges);
 }
 
+TEST_F(CheckList, OnlyTheLastItemsBackgroundReachesTheBottomOfTheList)
+{
+    Create();
+    const COLORREF paper = RGB(1, 2, 3);
+    const COLORREF window = g_PaintManagerHolder.GetPaintManager()->GetColor(COLOR_WINDOW, &m_list);
+    CRect last;
+    m_list.GetItemRect(3, &last);
+    ASSERT_LT(last.bottom + 10, 190);
+    for (int index : {2, 3})
+    {
+        PaintDib dib(200, 200, paper);
+        DRAWITEMSTRUCT dis = {};
+        dis.CtlType = ODT_LISTBOX;
+        dis.itemID = (UINT)index;
+        dis.itemAction = ODA_DRAWENTIRE;
+        dis.hwndItem = m_list.m_hWnd;
+        dis.hDC = dib.dc().GetSafeHdc();
+        m_list.GetItemRect(index, &dis.rcItem);
+        m_list.DrawItem(&dis);
+        EXPECT_EQ(window, dib.Px(150, dis.rcItem.top + 1)) << index;
+        EXPECT_EQ(index == 3 ? window : paper, dib.Px(150, last.bottom + 10)) << index;
+    }
+}
+
 TEST_F(CheckList, TheOwnersItemDataSurvivesTheRecordsAtFullWidth)
 {
     Create();

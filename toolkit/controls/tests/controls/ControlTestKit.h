@@ -34,6 +34,13 @@ inline bool CreateTestHost(CWnd& host, int width, int height)
                          NULL) != FALSE;
 }
 
+// The 300 x 100 host with a client-edged edit child (id 20) near its corner.
+inline bool CreateHostedEdit(CWnd& host, CWnd& edit)
+{
+    return CreateTestHost(host, 300, 100) &&
+           edit.CreateEx(WS_EX_CLIENTEDGE, _T("EDIT"), NULL, WS_CHILD | WS_VISIBLE, CRect(5, 5, 105, 27), &host, 20);
+}
+
 inline void PutClipboardText(HWND owner, const wchar_t* text)
 {
     ASSERT_TRUE(::OpenClipboard(owner));

@@ -1,5 +1,6 @@
 // The themed edit's frame: hover and focus reach the paint manager, and one
 // frame runs around an edit and its right-aligned auto-buddy up-down.
+#include "ControlTestKit.h"
 #include "ExtEdit.h"
 #include "PaintManager.h"
 #include "PaintRecords.h"
@@ -26,10 +27,7 @@ protected:
     {
         CControlFrameRecorder::s_frames.clear();
         g_PaintManagerHolder.InstallPaintManager(new CControlFrameRecorder);
-        ASSERT_TRUE(m_host.CreateEx(0, AfxRegisterWndClass(0), _T("host"), WS_POPUP | WS_VISIBLE, 10, 10, 300, 100,
-                                    NULL, NULL));
-        ASSERT_TRUE(m_edit.CreateEx(WS_EX_CLIENTEDGE, _T("EDIT"), NULL, WS_CHILD | WS_VISIBLE, CRect(5, 5, 105, 27),
-                                    &m_host, 20));
+        ASSERT_TRUE(CreateHostedEdit(m_host, m_edit));
     }
     void TearDown() override
     {

@@ -1,5 +1,6 @@
 // The spin button: halves, the buddy edit's layout and enabled state, the
 // capture kept while a half is pressed, and deactivation clearing the state.
+#include "ControlTestKit.h"
 #include "ExtSpinWnd.h"
 #include "PaintManager.h"
 
@@ -28,10 +29,7 @@ protected:
     void SetUp() override
     {
         g_PaintManagerHolder.InstallPaintManager(new CSpinRecorder);
-        ASSERT_TRUE(m_host.CreateEx(0, AfxRegisterWndClass(0), _T("host"), WS_POPUP | WS_VISIBLE, 10, 10, 300, 100,
-                                    NULL, NULL));
-        ASSERT_TRUE(m_edit.CreateEx(WS_EX_CLIENTEDGE, _T("EDIT"), NULL, WS_CHILD | WS_VISIBLE, CRect(5, 5, 105, 27),
-                                    &m_host, 20));
+        ASSERT_TRUE(CreateHostedEdit(m_host, m_edit));
     }
     void TearDown() override
     {
