@@ -288,17 +288,41 @@ bool CExtPopupControlMenuWnd::TranslateMouseWheelEvent(UINT nMessage, MOUSEHOOKS
     return true;
 }
 
-bool CExtPopupControlMenuWnd::TranslateMouseMoveEvent(UINT nMessage, int x, int y, bool& bPassOn)
+int CExtPopupControlMenuWnd::PreTranslateMouseMove(bool& bPassOn)
 {
     if (GetSafeHwnd() == NULL)
-        return false;
+        return 0;
     if (IsSiteBusy(true))
-        return true;
+        return 1;
     if (IsResizing())
     {
         bPassOn = true;
-        return false;
+        return 0;
     }
+    return -1;
+}
+
+int CExtPopupControlMenuWnd::PreTranslateMouseClick(UINT nMessage, int x, int y, bool& bPassOn, POINT& ptScreen)
+{
+    if (GetSafeHwnd() == NULL)
+        return 0;
+    if (IsSiteBusy(false))
+        return 1;
+    if (OfferMouseEvent(g_nMsgTranslateMouseClickEvent, nMessage, x, y, bPassOn))
+        return 1;
+    ptScreen.x = x;
+    ptScreen.y = y;
+    ClientToScreen(&ptScreen);
+    if (TrackBorderClick(nMessage, ptScreen, bPassOn))
+        return 0;
+    return -1;
+}
+
+bool CExtPopupControlMenuWnd::TranslateMouseMoveEvent(UINT nMessage, int x, int y, bool& bPassOn)
+{
+    const int pre = PreTranslateMouseMove(bPassOn);
+    if (pre >= 0)
+        return pre != 0;
     if (IsSiteBusy(false))
         return true;
     if (OfferMouseEvent(g_nMsgTranslateMouseMoveEvent, nMessage, x, y, bPassOn))
@@ -384,17 +408,11 @@ bool CExtPopupControlMenuWnd::TrackBorderClick(UINT nMessage, POINT ptScreen, bo
 
 bool CExtPopupControlMenuWnd::TranslateMouseClickEvent(UINT nMessage, int x, int y, bool& bPassOn)
 {
-    if (GetSafeHwnd() == NULL)
-        return false;
-    if (IsSiteBusy(false))
-        return true;
-    if (OfferMouseEvent(g_nMsgTranslateMouseClickEvent, nMessage, x, y, bPassOn))
-        return true;
     const HWND self = m_hWnd;
-    POINT ptScreen = {x, y};
-    ClientToScreen(&ptScreen);
-    if (TrackBorderClick(nMessage, ptScreen, bPassOn))
-        return false;
+    POINT ptScreen;
+    const int pre = PreTranslateMouseClick(nMessage, x, y, bPassOn, ptScreen);
+    if (pre >= 0)
+        return pre != 0;
     if (!IsAlive(self, this))
         return true;
     const POINT pt = {x, y};

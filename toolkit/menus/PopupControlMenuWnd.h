@@ -89,6 +89,12 @@ protected:
     // Keyboard steps before the keys of the subclass: -1 goes on, else the result.
     int PreTranslateControlKey(UINT nVirtualKey, UINT nRepeatCount, UINT nKeyFlags, bool& bPassOn);
     bool TranslateControlKey(UINT nVirtualKey, UINT nRepeatCount, UINT nKeyFlags, bool& bPassOn);
+    // The first steps of a mouse move (no window, a busy site, resizing):
+    // -1 goes on, else the result.
+    int PreTranslateMouseMove(bool& bPassOn);
+    // The first steps of a click, up to a click on the border: -1 goes on
+    // with the click's screen point, else the result.
+    int PreTranslateMouseClick(UINT nMessage, int x, int y, bool& bPassOn, POINT& ptScreen);
     // The window is the hosted control or lies inside it.
     bool IsControlWindow(HWND hWnd) const;
     // The window under the point, the focus or the capture is the control's.
@@ -132,6 +138,21 @@ public:
     MeasureItemFn m_pCbMeasureItem;
     void* m_pDrawMeasureCookie;
 };
+
+// Drops the list callbacks and their cookies, as the list popup and its
+// list box both keep them.
+template <class Holder> void ClearListBoxCallbacks(Holder& holder)
+{
+    holder.m_pCbSelection = NULL;
+    holder.m_pSelectionCookie = NULL;
+    holder.m_pCbItemClick = NULL;
+    holder.m_pItemClickCookie = NULL;
+    holder.m_pCbInitContent = NULL;
+    holder.m_pInitContentCookie = NULL;
+    holder.m_pCbDrawItem = NULL;
+    holder.m_pCbMeasureItem = NULL;
+    holder.m_pDrawMeasureCookie = NULL;
+}
 
 // The month calendar of date fields and grid date cells, made for popups.
 class CExtPopupInplaceDatePicker : public CExtDatePickerWnd

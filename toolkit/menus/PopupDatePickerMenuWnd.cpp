@@ -117,15 +117,9 @@ bool CExtPopupDatePickerMenuWnd::TranslateMouseWheelEvent(UINT nMessage, MOUSEHO
 
 bool CExtPopupDatePickerMenuWnd::TranslateMouseMoveEvent(UINT nMessage, int x, int y, bool& bPassOn)
 {
-    if (GetSafeHwnd() == NULL)
-        return false;
-    if (IsSiteBusy(true))
-        return true;
-    if (IsResizing())
-    {
-        bPassOn = true;
-        return false;
-    }
+    const int pre = PreTranslateMouseMove(bPassOn);
+    if (pre >= 0)
+        return pre != 0;
     if (OfferMouseEvent(g_nMsgTranslateMouseMoveEvent, nMessage, x, y, bPassOn) || IsSiteBusy(false))
         return true;
     POINT ptScreen = {x, y};
@@ -140,16 +134,10 @@ bool CExtPopupDatePickerMenuWnd::TranslateMouseMoveEvent(UINT nMessage, int x, i
 
 bool CExtPopupDatePickerMenuWnd::TranslateMouseClickEvent(UINT nMessage, int x, int y, bool& bPassOn)
 {
-    if (GetSafeHwnd() == NULL)
-        return false;
-    if (IsSiteBusy(false))
-        return true;
-    if (OfferMouseEvent(g_nMsgTranslateMouseClickEvent, nMessage, x, y, bPassOn))
-        return true;
-    POINT ptScreen = {x, y};
-    ClientToScreen(&ptScreen);
-    if (TrackBorderClick(nMessage, ptScreen, bPassOn))
-        return false;
+    POINT ptScreen;
+    const int pre = PreTranslateMouseClick(nMessage, x, y, bPassOn, ptScreen);
+    if (pre >= 0)
+        return pre != 0;
     if (GetSafeHwnd() != NULL && ::WindowFromPoint(ptScreen) != NULL)
     {
         // The month list runs its own loop and needs every click.

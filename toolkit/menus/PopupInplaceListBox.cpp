@@ -57,15 +57,7 @@ CExtPopupInplaceListBox::~CExtPopupInplaceListBox()
 
 void CExtPopupInplaceListBox::DetachCallbacks()
 {
-    m_pCbSelection = NULL;
-    m_pSelectionCookie = NULL;
-    m_pCbItemClick = NULL;
-    m_pItemClickCookie = NULL;
-    m_pCbInitContent = NULL;
-    m_pInitContentCookie = NULL;
-    m_pCbDrawItem = NULL;
-    m_pCbMeasureItem = NULL;
-    m_pDrawMeasureCookie = NULL;
+    ClearListBoxCallbacks(*this);
     m_lParamCookie = 0;
 }
 
@@ -296,7 +288,8 @@ bool CExtPopupInplaceListBox::OnItemClick()
 // ---------------------------------------------------------------------------
 // Window procedure
 
-void CExtPopupInplaceListBox::PaintOwnerDrawn()
+void CExtPopupInplaceListBox::PaintBuffered(COLORREF back,
+                                            const std::function<void(CDC& dc, const CRect& client)>& draw)
 {
     CPaintDC paintDC(this);
     CRect client;
@@ -306,7 +299,19 @@ void CExtPopupInplaceListBox::PaintOwnerDrawn()
     CBitmap bmp;
     bmp.CreateCompatibleBitmap(&paintDC, std::max(1, client.Width()), std::max(1, client.Height()));
     CBitmap* oldBmp = dc.SelectObject(&bmp);
-    dc.FillSolidRect(&client, ::GetSysColor(COLOR_WINDOW));
+    dc.FillSolidRect(&client, back);
+    draw(dc, client);
+    paintDC.BitBlt(0, 0, client.Width(), client.Height(), &dc, 0, 0, SRCCOPY);
+    dc.SelectObject(oldBmp);
+}
+
+void CExtPopupInplaceListBox::PaintOwnerDrawn()
+{
+    PaintBuffered(::GetSysColor(COLOR_WINDOW), [this](CDC& dc, const CRect& client) { PaintItems(dc, client); });
+}
+
+void CExtPopupInplaceListBox::PaintItems(CDC& dc, const CRect& client)
+{
     const HFONT font = (HFONT)SendMessage(WM_GETFONT);
     const HGDIOBJ oldFont = font != NULL ? ::SelectObject(dc.m_hDC, font) : NULL;
     const int count = GetCount(), cur = GetCurSel();
@@ -328,8 +333,6 @@ void CExtPopupInplaceListBox::PaintOwnerDrawn()
     }
     if (oldFont != NULL)
         ::SelectObject(dc.m_hDC, oldFont);
-    paintDC.BitBlt(0, 0, client.Width(), client.Height(), &dc, 0, 0, SRCCOPY);
-    dc.SelectObject(oldBmp);
 }
 
 LRESULT CExtPopupInplaceListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <afxtempl.h>
+#include <functional>
 #include <afxwin.h>
 
 #include "PopupControlMenuWnd.h"
@@ -94,7 +95,12 @@ protected:
     POPUPLISTBOXITEM* GetRecord(int index) const;
     void InsertRecord(int index);
     void RemoveAllRecords();
+    // Paints the client area through a memory bitmap filled with back:
+    // draw(dc, client) paints into it, then one copy goes to the screen.
+    void PaintBuffered(COLORREF back, const std::function<void(CDC& dc, const CRect& client)>& draw);
     void PaintOwnerDrawn();
+    // The visible items from the top one, each drawn by DrawItem.
+    void PaintItems(CDC& dc, const CRect& client);
     LRESULT OnRetranslate(const CExtPopupControlMenuWnd::CONTROLINPUTRETRANSLATEINFO& info);
     LRESULT RetranslateWheel(const CExtPopupControlMenuWnd::CONTROLINPUTRETRANSLATEINFO& info);
     LRESULT RetranslateKey(const CExtPopupControlMenuWnd::CONTROLINPUTRETRANSLATEINFO& info);

@@ -51,15 +51,7 @@ bool CExtPopupListBoxMenuWnd::TranslateKeyboardEvent(UINT nVirtualKey, UINT nRep
 
 void CExtPopupListBoxMenuWnd::ResetPopupCallbacks()
 {
-    m_pCbSelection = NULL;
-    m_pSelectionCookie = NULL;
-    m_pCbItemClick = NULL;
-    m_pItemClickCookie = NULL;
-    m_pCbInitContent = NULL;
-    m_pInitContentCookie = NULL;
-    m_pCbDrawItem = NULL;
-    m_pCbMeasureItem = NULL;
-    m_pDrawMeasureCookie = NULL;
+    ClearListBoxCallbacks(*this);
     if (GetSafeHwnd() != NULL)
     {
         CWnd* child = CWnd::FromHandlePermanent(::GetWindow(m_hWnd, GW_CHILD));

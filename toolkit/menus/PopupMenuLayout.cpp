@@ -24,6 +24,17 @@ bool IsRarelyUsedCommand(const Item& item)
     CExtCmdItem* cmd = CommandOf(item);
     return cmd != NULL && cmd->IsRarelyUsed();
 }
+
+// Which item a visible entry stands for, and its kind.
+void IdentifyVisibleItem(CExtPopupMenuWnd::VisibleItemDefinition_t& vi, int index, const Item& item)
+{
+    vi.m_nIndex = index;
+    vi.m_nCmdID = item.GetCmdID();
+    if (item.IsSeparator())
+        vi.m_nFlags |= CExtPopupMenuWnd::VisibleItemDefinition_t::kSeparator;
+    if (item.IsPopup())
+        vi.m_nFlags |= CExtPopupMenuWnd::VisibleItemDefinition_t::kPopup;
+}
 } // namespace
 
 CExtPopupMenuWnd::MENUITEMDATA* CExtPopupMenuWnd::InsertItemAt(int nPos, MENUITEMDATA* item)
@@ -368,12 +379,7 @@ void CExtPopupMenuWnd::BuildVisibleItems(HDC hClipDC, visible_items_t& list)
         if (hClipDC != NULL &&
             (!::RectVisible(hClipDC, &vi.m_rcItem) || !::RectVisible(hClipDC, &vi.m_rcItemWithIndents)))
             continue;
-        vi.m_nIndex = i;
-        vi.m_nCmdID = item.GetCmdID();
-        if (item.IsSeparator())
-            vi.m_nFlags |= VisibleItemDefinition_t::kSeparator;
-        if (item.IsPopup())
-            vi.m_nFlags |= VisibleItemDefinition_t::kPopup;
+        IdentifyVisibleItem(vi, i, item);
         if (!customize && !item.IsSeparator())
         {
             bool rarely = false;
@@ -438,12 +444,7 @@ void CExtPopupMenuWnd::BuildVisibleItemsRows(HDC hClipDC, visible_items_t& list)
         if (hClipDC != NULL && !::RectVisible(hClipDC, &vi.m_rcItem))
             continue;
         vi.m_rcItemWithIndents = vi.m_rcItem;
-        vi.m_nIndex = i;
-        vi.m_nCmdID = item.GetCmdID();
-        if (item.IsSeparator())
-            vi.m_nFlags |= VisibleItemDefinition_t::kSeparator;
-        if (item.IsPopup())
-            vi.m_nFlags |= VisibleItemDefinition_t::kPopup;
+        IdentifyVisibleItem(vi, i, item);
         list.Add(vi);
     }
 }

@@ -275,10 +275,8 @@ void CExtPopupMenuTipWnd::PlaceBalloon(HRGN rgn, SIZE size)
     SetWindowPos(NULL, x + cornerX - size.cx, y + m_nBalloonCornerY - size.cy, size.cx, size.cy, kPlaceFlags);
 }
 
-HRGN CExtPopupMenuTipWnd::CalcRegion(CDC* dc, SIZE* size)
+void CExtPopupMenuTipWnd::GetParentLimitArea(RECT& limit) const
 {
-    m_nFlipBits = 0;
-    RECT limit;
     CRect rcParent;
     HWND parent = m_hWnd != NULL ? ::GetParent(m_hWnd) : NULL;
     if (parent != NULL)
@@ -286,6 +284,13 @@ HRGN CExtPopupMenuTipWnd::CalcRegion(CDC* dc, SIZE* size)
     else
         rcParent = m_rcExcludeArea;
     GetLimitArea(rcParent, limit);
+}
+
+HRGN CExtPopupMenuTipWnd::CalcRegion(CDC* dc, SIZE* size)
+{
+    m_nFlipBits = 0;
+    RECT limit;
+    GetParentLimitArea(limit);
     HGDIOBJ oldFont = ::SelectObject(dc->GetSafeHdc(), TipFont());
     CRect r(0, 0, 0, 0);
     ::DrawText(dc->GetSafeHdc(), m_strText, m_strText.GetLength(), &r, DT_CALCRECT);
@@ -656,14 +661,8 @@ HRGN CExtPopupScreenTipWnd::CalcRegion(CDC* dc, SIZE* size)
     if (m_cmdScreenTip.IsEmpty())
         return CExtPopupMenuTipWnd::CalcRegion(dc, size);
     m_nFlipBits = 0;
-    CRect rcParent;
-    HWND parent = m_hWnd != NULL ? ::GetParent(m_hWnd) : NULL;
-    if (parent != NULL)
-        ::GetWindowRect(parent, &rcParent);
-    else
-        rcParent = m_rcExcludeArea;
     RECT limit;
-    GetLimitArea(rcParent, limit);
+    GetParentLimitArea(limit);
     SIZE content = {0, 0};
     g_PaintManagerHolder->MeasureScreenTip(content, *dc, m_cmdScreenTip, this);
     return CalcRegionForContent(CRect(0, 0, content.cx, content.cy), limit, size);

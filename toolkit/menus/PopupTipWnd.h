@@ -79,6 +79,8 @@ protected:
     bool CreateTipWindow(CWnd* parent);
     bool NeedsLayering() const;
     void GetLimitArea(const RECT& rc, RECT& limit) const;
+    // The limit area around the parent window, or the exclude area without one.
+    void GetParentLimitArea(RECT& limit) const;
     void PlaceRectangular(HRGN rgn, SIZE size);
     void PlaceBalloon(HRGN rgn, SIZE size);
     void ShowKeyTipNow(HDWP* pDefer);

@@ -144,21 +144,14 @@ int CExtPopupUndoRedoListBox::GetLastVisible() const
 
 void CExtPopupUndoRedoListBox::PaintList()
 {
-    CPaintDC paintDC(this);
-    CRect client;
-    GetClientRect(&client);
-    CDC dc;
-    dc.CreateCompatibleDC(&paintDC);
-    CBitmap bmp;
-    bmp.CreateCompatibleBitmap(&paintDC, std::max(1, client.Width()), std::max(1, client.Height()));
-    CBitmap* old = dc.SelectObject(&bmp);
     CExtPopupControlMenuWnd* menu = GetPopupMenu();
     CExtPaintManager* pm = menu != NULL ? menu->GetMenuPaintManager() : NULL;
-    dc.FillSolidRect(&client, pm != NULL ? pm->GetColor(COLOR_WINDOW) : ::GetSysColor(COLOR_WINDOW));
-    // The list box paints its entries (owner-drawn through the menu) into our DC.
-    CListBox::DefWindowProc(WM_PAINT, (WPARAM)dc.m_hDC, 0);
-    paintDC.BitBlt(0, 0, client.Width(), client.Height(), &dc, 0, 0, SRCCOPY);
-    dc.SelectObject(old);
+    PaintBuffered(pm != NULL ? pm->GetColor(COLOR_WINDOW) : ::GetSysColor(COLOR_WINDOW),
+                  [this](CDC& dc, const CRect&)
+                  {
+                      // The list box paints its entries (owner-drawn through the menu) into our DC.
+                      CListBox::DefWindowProc(WM_PAINT, (WPARAM)dc.m_hDC, 0);
+                  });
 }
 
 void CExtPopupUndoRedoListBox::StartAutoScroll(UINT timer, int distance)

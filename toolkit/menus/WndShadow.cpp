@@ -8,10 +8,6 @@
 #include "ToolkitArt.h"
 #include "paint/PaintManager.h"
 
-namespace
-{
-
-// A 32-bit top-down DIB section; its pixels go to bits.
 HBITMAP MakeTopDownDib(int cx, int cy, DWORD** bits)
 {
     BITMAPINFO bmi = {};
@@ -26,6 +22,9 @@ HBITMAP MakeTopDownDib(int cx, int cy, DWORD** bits)
     *bits = h != NULL ? (DWORD*)p : NULL;
     return h;
 }
+
+namespace
+{
 
 // Copies an area of the DC into a new compatible bitmap.
 bool CopyFromDC(CDC& dc, CBitmap& bmp, int x, int y, int cx, int cy)
@@ -336,26 +335,36 @@ bool CExtWndShadow::PaintSoft(CExtPaintManager* pm, CDC& dc, HWND hWndA, HWND hW
     if (dib == NULL)
         return false;
     HGDIOBJ old = ::SelectObject(mem, dib);
-    mem.BitBlt(0, 0, cx, cy, &dc, m_rcWindow.left, m_rcWindow.top, SRCCOPY);
-    // Always computed on clean background: never darken twice.
-    CopyToDC(mem, m_bmpBackRight, w, 0);
-    CopyToDC(mem, m_bmpBackBottom, 0, h);
-    bool ok = ComposeWindowB(mem, hWndA, hWndB, pRectB);
+    bool ok = ComposeBackground(mem, dc, cx, cy, hWndA, hWndB, pRectB);
     if (ok)
     {
         ::GdiFlush();
         const COLORREF tint = m_bTint && pm != NULL ? pm->GetMenuShadowColor() : COLORREF(-1);
         DarkenBands(bits, cx, cy, tint);
-        dc.ExcludeClipRect(&m_rcWindow);
-        if (m_rgnClip.GetSafeHandle() != NULL)
-            ::ExtSelectClipRgn(dc.GetSafeHdc(), (HRGN)m_rgnClip.GetSafeHandle(), RGN_AND);
-        dc.BitBlt(m_rcWindow.left, m_rcWindow.top, cx, cy, &mem, 0, 0, SRCCOPY);
-        dc.SelectClipRgn(NULL);
-        CachePainted(dc, ok);
+        PutShadow(dc, mem, cx, cy, ok);
     }
     ::SelectObject(mem, old);
     ::DeleteObject(dib);
     return ok;
+}
+
+bool CExtWndShadow::ComposeBackground(CDC& mem, CDC& dc, int cx, int cy, HWND hWndA, HWND hWndB, const RECT* pRectB)
+{
+    mem.BitBlt(0, 0, cx, cy, &dc, m_rcWindow.left, m_rcWindow.top, SRCCOPY);
+    // Always computed on clean background: never darken twice.
+    CopyToDC(mem, m_bmpBackRight, m_rcWindow.Width(), 0);
+    CopyToDC(mem, m_bmpBackBottom, 0, m_rcWindow.Height());
+    return ComposeWindowB(mem, hWndA, hWndB, pRectB);
+}
+
+void CExtWndShadow::PutShadow(CDC& dc, CDC& mem, int cx, int cy, bool& ok)
+{
+    dc.ExcludeClipRect(&m_rcWindow);
+    if (m_rgnClip.GetSafeHandle() != NULL)
+        ::ExtSelectClipRgn(dc.GetSafeHdc(), (HRGN)m_rgnClip.GetSafeHandle(), RGN_AND);
+    dc.BitBlt(m_rcWindow.left, m_rcWindow.top, cx, cy, &mem, 0, 0, SRCCOPY);
+    dc.SelectClipRgn(NULL);
+    CachePainted(dc, ok);
 }
 
 bool CExtWndShadow::PaintDithered(CDC& dc, HWND hWndA, HWND hWndB, const RECT* pRectB)
@@ -374,10 +383,7 @@ bool CExtWndShadow::PaintDithered(CDC& dc, HWND hWndA, HWND hWndB, const RECT* p
         return false;
     CBitmap* old = mem.SelectObject(&image);
     CExtPaletteScope palette(mem);
-    mem.BitBlt(0, 0, cx, cy, &dc, m_rcWindow.left, m_rcWindow.top, SRCCOPY);
-    CopyToDC(mem, m_bmpBackRight, w, 0);
-    CopyToDC(mem, m_bmpBackBottom, 0, h);
-    bool ok = ComposeWindowB(mem, hWndA, hWndB, pRectB);
+    bool ok = ComposeBackground(mem, dc, cx, cy, hWndA, hWndB, pRectB);
     if (ok)
     {
         const int d = S < 4 ? S : 4;
@@ -385,12 +391,7 @@ bool CExtWndShadow::PaintDithered(CDC& dc, HWND hWndA, HWND hWndB, const RECT* p
         mem.PatBlt(d, h, w, d, 0x00A000C9);
         mem.PatBlt(w, d, d, h - d, 0x00A000C9);
         mem.SelectObject(oldBrush);
-        dc.ExcludeClipRect(&m_rcWindow);
-        if (m_rgnClip.GetSafeHandle() != NULL)
-            ::ExtSelectClipRgn(dc.GetSafeHdc(), (HRGN)m_rgnClip.GetSafeHandle(), RGN_AND);
-        dc.BitBlt(m_rcWindow.left, m_rcWindow.top, cx, cy, &mem, 0, 0, SRCCOPY);
-        dc.SelectClipRgn(NULL);
-        CachePainted(dc, ok);
+        PutShadow(dc, mem, cx, cy, ok);
     }
     mem.SelectObject(old);
     return ok;

@@ -11,6 +11,9 @@
 
 class CExtPaintManager;
 
+// A 32-bit top-down DIB section; its pixels go to bits (NULL on failure).
+HBITMAP MakeTopDownDib(int cx, int cy, DWORD** bits);
+
 class CExtWndShadow
 {
 public:
@@ -39,6 +42,11 @@ protected:
     bool PaintSoft(CExtPaintManager* pm, CDC& dc, HWND hWndA, HWND hWndB, const RECT* pRectB);
     bool PaintDithered(CDC& dc, HWND hWndA, HWND hWndB, const RECT* pRectB);
     bool ComposeWindowB(CDC& dcImage, HWND hWndA, HWND hWndB, const RECT* pRectB);
+    // The clean background under the window and its shadow (cx x cy) into
+    // mem, with window B composed; false when B cannot be.
+    bool ComposeBackground(CDC& mem, CDC& dc, int cx, int cy, HWND hWndA, HWND hWndB, const RECT* pRectB);
+    // The shadowed image from mem onto dc around the window, then cached.
+    void PutShadow(CDC& dc, CDC& mem, int cx, int cy, bool& ok);
     void CaptureBackground(CDC& dc);
     void CachePainted(CDC& dc, bool& ok);
     void DarkenBands(DWORD* bits, int width, int height, COLORREF tint);

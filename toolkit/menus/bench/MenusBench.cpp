@@ -43,17 +43,6 @@ public:
     }
 };
 
-HBITMAP Dib(int cx, int cy, DWORD** bits)
-{
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = cx;
-    bmi.bmiHeader.biHeight = -cy;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    return ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, (void**)bits, NULL, 0);
-}
-
 void BenchEffects(int cx, int cy)
 {
     static const char* names[] = {"",      "",      "roll",    "slide", "fade", "roll and stretch", "slide and stretch",
@@ -65,7 +54,7 @@ void BenchEffects(int cx, int cy)
     CDC dc;
     dc.CreateCompatibleDC(NULL);
     DWORD* bits = NULL;
-    HBITMAP screen = Dib(cx, cy, &bits);
+    HBITMAP screen = MakeTopDownDib(cx, cy, &bits);
     HGDIOBJ old = ::SelectObject(dc, screen);
     struct Type
     {
@@ -101,7 +90,7 @@ void BenchShadow()
     CDC dc;
     dc.CreateCompatibleDC(NULL);
     DWORD* bits = NULL;
-    HBITMAP screen = Dib(1100, 800, &bits);
+    HBITMAP screen = MakeTopDownDib(1100, 800, &bits);
     HGDIOBJ old = ::SelectObject(dc, screen);
     const RECT window = {20, 20, 1044, 788};
     const RECT none = {0, 0, 0, 0};
