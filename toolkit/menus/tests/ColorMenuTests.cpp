@@ -34,29 +34,14 @@ protected:
     }
 };
 
-class ColorMenuTest : public MenuTrackTest
+class ColorMenuTest : public ReceiverMenuTest<ColorReceiver>
 {
 protected:
     void SetUp() override
     {
-        MenuTrackTest::SetUp();
-        ::SetCursorPos(1270, 1010);
-        m_receiver = new ColorReceiver;
-        ASSERT_TRUE(m_receiver->Create(NULL, _T("colours"), WS_OVERLAPPEDWINDOW, CRect(100, 100, 500, 400)));
         // The receiver answers the profile's commands, 1001 among them.
-        g_CmdManagerHolder->SetupProfile(kProfile, m_receiver->m_hWnd);
-        m_receiver->ShowWindow(SW_SHOW);
-        m_receiver->SetForegroundWindow();
-        PaintTestPump();
-    }
-    void TearDown() override
-    {
-        CExtPopupMenuWnd::CancelMenuTracking();
-        PaintTestPump();
-        if (::IsWindow(m_receiver->GetSafeHwnd()))
-            m_receiver->DestroyWindow();
-        ::SetCursorPos(1270, 1010);
-        MenuTrackTest::TearDown();
+        MakeReceiver(_T("colours"),
+                     [](ColorReceiver& receiver) { g_CmdManagerHolder->SetupProfile(kProfile, receiver.m_hWnd); });
     }
     // A menu whose first colour's value is also command 1001 of the receiver.
     ColorMenu* Open()
@@ -86,7 +71,6 @@ protected:
     }
 
     static constexpr COLORREF kCommandColour = 0x000003E9; // low word 1001
-    ColorReceiver* m_receiver = NULL;
     COLORREF m_chosen = (COLORREF)-1;
     UINT m_result = 12345;
 };

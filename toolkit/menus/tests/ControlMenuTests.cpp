@@ -70,28 +70,10 @@ protected:
     }
 };
 
-class ControlMenuTest : public MenuTrackTest
+class ControlMenuTest : public ReceiverMenuTest<ListReceiver>
 {
 protected:
-    void SetUp() override
-    {
-        MenuTrackTest::SetUp();
-        ::SetCursorPos(1270, 1010);
-        m_receiver = new ListReceiver;
-        ASSERT_TRUE(m_receiver->Create(NULL, _T("lists"), WS_OVERLAPPEDWINDOW, CRect(100, 100, 500, 400)));
-        m_receiver->ShowWindow(SW_SHOW);
-        m_receiver->SetForegroundWindow();
-        PaintTestPump();
-    }
-    void TearDown() override
-    {
-        CExtPopupMenuWnd::CancelMenuTracking();
-        PaintTestPump();
-        if (::IsWindow(m_receiver->GetSafeHwnd()))
-            m_receiver->DestroyWindow();
-        ::SetCursorPos(1270, 1010);
-        MenuTrackTest::TearDown();
-    }
+    void SetUp() override { MakeReceiver(_T("lists")); }
     // A list box menu filled with the receiver's items, tracked at (300, 300).
     CExtPopupListBoxMenuWnd* Open(std::vector<CString> items, LPARAM cookie = 77,
                                   DWORD style = WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOINTEGRALHEIGHT |
@@ -124,7 +106,6 @@ protected:
         return PumpUntil([menu]() { return !CExtPopupMenuWnd::IsLiveMenu(menu) || menu->GetSafeHwnd() == NULL; });
     }
 
-    ListReceiver* m_receiver = NULL;
     std::function<void(CExtPopupListBoxMenuWnd&)> m_configure;
 };
 

@@ -693,18 +693,7 @@ TEST_F(MenuMouseTest, WithoutBlendedLayeredWindowsTheMenuShadowDarkensTheWindowB
     PaintTestPump();
     const int s = menu->GetShadowSize();
     ASSERT_GT(s, 0);
-    CRect rc;
-    menu->GetClientRect(&rc);
-    CClientDC dc(menu);
-    // Right band beside the body, bottom band below it.
-    for (const CPoint& p : {CPoint(rc.right - s, rc.Height() / 2), CPoint(rc.Width() / 2, rc.bottom - s)})
-    {
-        const COLORREF c = dc.GetPixel(p);
-        EXPECT_EQ(0, GetRValue(c)) << p.x << "," << p.y;
-        EXPECT_EQ(0, GetBValue(c)) << p.x << "," << p.y;
-        EXPECT_GE(GetGValue(c), 200 * 70 / 100) << p.x << "," << p.y;
-        EXPECT_LT(GetGValue(c), 200) << p.x << "," << p.y;
-    }
+    ExpectOwnShadowBandsOverGreen(*menu, s);
     CExtPopupMenuWnd::CancelMenuTracking();
     PaintTestPump();
     CExtShadowCtrl::g_bLayeredBlended = blended;

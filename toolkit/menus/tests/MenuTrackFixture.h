@@ -195,4 +195,34 @@ protected:
     INT_PTR m_menusBefore = 0;
 };
 
+// A menu test with a receiver frame of its own, of class R: made and shown
+// in front with the cursor parked in a corner, destroyed after the menus.
+template <class R> class ReceiverMenuTest : public MenuTrackTest
+{
+protected:
+    R* m_receiver = NULL;
+    // ready(R&) runs between the frame's creation and its showing.
+    void MakeReceiver(
+        LPCTSTR title, const std::function<void(R&)>& ready = [](R&) {})
+    {
+        MenuTrackTest::SetUp();
+        ::SetCursorPos(1270, 1010);
+        m_receiver = new R;
+        ASSERT_TRUE(m_receiver->Create(NULL, title, WS_OVERLAPPEDWINDOW, CRect(100, 100, 500, 400)));
+        ready(*m_receiver);
+        m_receiver->ShowWindow(SW_SHOW);
+        m_receiver->SetForegroundWindow();
+        PaintTestPump();
+    }
+    void TearDown() override
+    {
+        CExtPopupMenuWnd::CancelMenuTracking();
+        PaintTestPump();
+        if (::IsWindow(m_receiver->GetSafeHwnd()))
+            m_receiver->DestroyWindow();
+        ::SetCursorPos(1270, 1010);
+        MenuTrackTest::TearDown();
+    }
+};
+
 } // namespace

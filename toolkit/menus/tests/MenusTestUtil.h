@@ -96,3 +96,21 @@ struct CGreenGround
     CGreenGround(const CGreenGround&) = delete;
     CGreenGround& operator=(const CGreenGround&) = delete;
 };
+
+// The shadow a window paints over a ground of green 200 into its own client
+// area, s pixels wide: the right band beside the body and the bottom band
+// below it are that green darkened, to no less than 70 %.
+inline void ExpectOwnShadowBandsOverGreen(CWnd& wnd, int s)
+{
+    CRect rc;
+    wnd.GetClientRect(&rc);
+    CClientDC dc(&wnd);
+    for (const CPoint& p : {CPoint(rc.right - s, rc.Height() / 2), CPoint(rc.Width() / 2, rc.bottom - s)})
+    {
+        const COLORREF c = dc.GetPixel(p);
+        EXPECT_EQ(0, GetRValue(c)) << p.x << "," << p.y;
+        EXPECT_EQ(0, GetBValue(c)) << p.x << "," << p.y;
+        EXPECT_GE(GetGValue(c), 200 * 70 / 100) << p.x << "," << p.y;
+        EXPECT_LT(GetGValue(c), 200) << p.x << "," << p.y;
+    }
+}

@@ -266,19 +266,26 @@ TEST(PopupMessages, ClickActivatesOnlyAnEmbeddedChildControl)
 
 TEST(PopupAnimationNames, EveryTypeHasItsName)
 {
-    const LPCTSTR names[] = {_T("(none)"),
-                             _T("Random select"),
-                             _T("Roll"),
-                             _T("Slide"),
-                             _T("Fade"),
-                             _T("Roll and stretch"),
-                             _T("Slide and stretch"),
-                             _T("Noise"),
-                             _T("Boxes"),
-                             _T("Circles"),
-                             _T("Holes")};
-    for (int i = 0; i <= 10; ++i)
-        EXPECT_STREQ(names[i], (LPCTSTR)CExtPopupBaseWnd::GetAnimationName(i)) << i;
+    typedef CExtPopupBaseWnd W;
+    const struct
+    {
+        int type;
+        LPCTSTR name;
+    } cases[] = {
+        {W::atNone, _T("(none)")},
+        {W::atRandom, _T("Random select")},
+        {W::atRoll, _T("Roll")},
+        {W::atSlide, _T("Slide")},
+        {W::atFade, _T("Fade")},
+        {W::atRollAndStretch, _T("Roll and stretch")},
+        {W::atSlideAndStretch, _T("Slide and stretch")},
+        {W::atNoise, _T("Noise")},
+        {W::atBoxes, _T("Boxes")},
+        {W::atCircles, _T("Circles")},
+        {W::atHoles, _T("Holes")},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(c.name, (LPCTSTR)W::GetAnimationName(c.type)) << c.type;
     EXPECT_TRUE(CExtPopupBaseWnd::GetAnimationName(11).IsEmpty());
     EXPECT_TRUE(CExtPopupBaseWnd::GetAnimationName(-1).IsEmpty());
 }

@@ -406,18 +406,7 @@ TEST_F(TipTest, WithoutBlendedLayeredWindowsTheTipDarkensWhatLiesBeneath)
     PaintTestPump();
     EXPECT_EQ(NULL, tip.m_wndShadow.GetSafeHwnd());
     ASSERT_GT(s, 0);
-    CRect rc;
-    tip.GetClientRect(&rc);
-    CClientDC dc(&tip);
-    // Right band beside the body, bottom band below it.
-    for (const CPoint& p : {CPoint(rc.right - s, rc.Height() / 2), CPoint(rc.Width() / 2, rc.bottom - s)})
-    {
-        const COLORREF c = dc.GetPixel(p);
-        EXPECT_EQ(0, GetRValue(c)) << p.x << "," << p.y;
-        EXPECT_EQ(0, GetBValue(c)) << p.x << "," << p.y;
-        EXPECT_GE(GetGValue(c), 200 * 70 / 100) << p.x << "," << p.y;
-        EXPECT_LT(GetGValue(c), 200) << p.x << "," << p.y;
-    }
+    ExpectOwnShadowBandsOverGreen(tip, s);
     tip.Hide();
     CExtShadowCtrl::g_bLayeredBlended = blended;
 }

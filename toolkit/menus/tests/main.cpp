@@ -1,9 +1,6 @@
 // Test entry: one application object, as the program has one.
-#include <afxwin.h>
-#include <gtest/gtest.h>
-
 #include "MenuInput.h"
-#include "RegisteredMessages.h"
+#include "MenusTestMain.h"
 
 std::vector<std::pair<DWORD_PTR, UINT>> g_helpRequests;
 
@@ -20,8 +17,5 @@ CTestApp theApp;
 
 int main(int argc, char** argv)
 {
-    AfxWinInit(::GetModuleHandle(NULL), NULL, ::GetCommandLine(), SW_SHOWNORMAL);
-    ExtRegisterToolkitMessages();
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return RunMenusTestProgram(argc, argv);
 }

@@ -1,8 +1,5 @@
 // Test entry: one application object, as the program has one.
-#include <afxwin.h>
-#include <gtest/gtest.h>
-
-#include "RegisteredMessages.h"
+#include "menus/tests/MenusTestMain.h"
 
 namespace
 {
@@ -16,9 +13,5 @@ CTestApp theApp;
 
 int main(int argc, char** argv)
 {
-    AfxWinInit(::GetModuleHandle(NULL), NULL, ::GetCommandLine(), SW_SHOWNORMAL);
-    // The popup date picker menu reports through the toolkit's registered messages.
-    ExtRegisterToolkitMessages();
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return RunMenusTestProgram(argc, argv);
 }
