@@ -276,6 +276,11 @@ TEST_F(GridEdit, EnterCommitsEscapeDiscardsAndTypingReplacesTheSelectedText)
         {"enter", {Keys(_T("xy")), Key(VK_RETURN)}, _T("xy"), 1},
         {"escape", {Keys(_T("xy")), Key(VK_ESCAPE)}, _T("c0r0"), 0},
         {"caret kept", {Key(VK_END), Keys(_T("!")), Key(VK_RETURN)}, _T("c0r0!"), 1},
+        // The editor is gone once the cancel has ended editing.
+        {"cancel mode",
+         {Keys(_T("xy")), [](HWND editor) { ::SendMessage(editor, WM_CANCELMODE, 0, 0); }},
+         _T("c0r0"),
+         0},
     };
     for (const Case& c : cases)
     {
@@ -289,7 +294,7 @@ TEST_F(GridEdit, EnterCommitsEscapeDiscardsAndTypingReplacesTheSelectedText)
         EXPECT_FALSE(::IsWindow(grid.m_hWndInplaceEditor)) << c.name;
         EXPECT_EQ(grid.m_hWnd, ::GetFocus()) << c.name;
     }
-    EXPECT_EQ(3, grid.m_commits) << "one commit per edit, however often the end is asked for";
+    EXPECT_EQ(4, grid.m_commits) << "one commit per edit, however often the end is asked for";
 }
 
 TEST_F(GridEdit, AClickElsewhereCommitsAndIsProcessedAfterwards)
