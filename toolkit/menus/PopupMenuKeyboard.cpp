@@ -97,9 +97,8 @@ LRESULT CALLBACK CExtPopupMenuWnd::KeyboardHookProc(int nCode, WPARAM wParam, LP
     CExtPopupMenuWnd* focus = RecoverFocusMenu();
     if (focus != NULL)
     {
-        // Key-ups belong to a focused edit field; otherwise the menu eats them.
         if ((lParam & 0x80000000) != 0)
-            return IsMenuChildFocused(NULL) ? ::CallNextHookEx(site->GetKeyboardHook(), nCode, wParam, lParam) : 1;
+            return 1;
         const DWORD now = g_pfnKeyClock();
         const DWORD elapsed = now >= g_dwLastKeyDown ? now - g_dwLastKeyDown : g_dwLastKeyDown - now;
         if (elapsed < g_nKeyRepeatMinInterval && !IsMenuChildFocused(NULL))

@@ -172,6 +172,36 @@ TEST_F(MenuEditItemTest, EnterStoresTheTypedTextAndEscapeDiscardsIt)
     }
 }
 
+// The menu's keyboard hook forwards key-downs to the edit and eats every key-up.
+TEST_F(MenuEditItemTest, TheEditGetsTheKeyDownsButNoKeyUpWhileTheMenuIsOpen)
+{
+    static int downs = 0, ups = 0;
+    static WNDPROC next = NULL;
+    struct Counter
+    {
+        static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l)
+        {
+            downs += m == WM_KEYDOWN ? 1 : 0;
+            ups += m == WM_KEYUP ? 1 : 0;
+            return ::CallWindowProc(next, h, m, w, l);
+        }
+    };
+    CExtPopupMenuWnd* menu = TrackEditMenu();
+    ASSERT_NE(nullptr, menu);
+    TypeKeys({'N'});
+    ASSERT_TRUE(EditShown(menu));
+    const HWND edit = Edit(menu)->GetSafeHwnd();
+    next = (WNDPROC)::SetWindowLongPtr(edit, GWLP_WNDPROC, (LONG_PTR)&Counter::Proc);
+    downs = ups = 0;
+    TypeKeys({'X', 'Y'});
+    EXPECT_EQ(2, downs);
+    EXPECT_EQ(0, ups);
+    EXPECT_EQ(CString(_T("xy")), EditText(Edit(menu)));
+    ::SetWindowLongPtr(edit, GWLP_WNDPROC, (LONG_PTR)next);
+    CExtPopupMenuWnd::CancelMenuTracking();
+    PaintTestPump();
+}
+
 TEST_F(MenuEditItemTest, FieldsShowTheValueOrTheListsPreviewAndCallbackItemsTheirMark)
 {
     FieldRecordingTheme* theme = new FieldRecordingTheme;
