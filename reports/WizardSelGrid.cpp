@@ -155,12 +155,12 @@ void CWizardSelGridListWnd::OnCellInputComplete(CExtGridCell& cell, LONG column,
     StoreRows();
 }
 
-CString FormatSelDate(uint64_t utc, int biasMinutes)
+CString FormatSystemDate(uint64_t utc, int biasMinutes)
 {
     return FormatDateText(utc - (int64_t)biasMinutes * (int64_t)kTicksPerMinute).c_str();
 }
 
-CString FormatSelTime(uint64_t utc, int biasMinutes)
+CString FormatSystemTime(uint64_t utc, int biasMinutes)
 {
     return FormatTimeText(utc - (int64_t)biasMinutes * (int64_t)kTicksPerMinute).c_str();
 }

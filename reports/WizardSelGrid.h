@@ -57,7 +57,7 @@ protected:
 // The date and time texts of a FILETIME value in the system's default
 // locale, shifted by bias minutes (UTC = local + bias); empty when it cannot
 // be formatted.
-CString FormatSelDate(uint64_t utc, int biasMinutes);
-CString FormatSelTime(uint64_t utc, int biasMinutes);
+CString FormatSystemDate(uint64_t utc, int biasMinutes);
+CString FormatSystemTime(uint64_t utc, int biasMinutes);
 // "%s %s": the distance in the user's unit, with its unit.
 CString FormatSelDistance(double km);

@@ -34,8 +34,8 @@ void CWizardSelLineGridListWnd::FillGrid(CImportRows* rows, bool initialCheck)
             row.pLine->GetTime(high, low);
             uint64_t start = (uint64_t)high << 32 | low;
             SetRowText(i, 1, row.pLine->GetName());
-            SetRowText(i, 2, FormatSelDate(start, bias));
-            SetRowText(i, 3, FormatSelTime(start, bias));
+            SetRowText(i, 2, FormatSystemDate(start, bias));
+            SetRowText(i, 3, FormatSystemTime(start, bias));
             SetRowText(i, 4, FormatSelDistance(row.pLine->GetLength()));
         }
         else
