@@ -773,15 +773,15 @@ bool CExtGridDataProviderMemory::SetProviderSortOrder(const CExtGridDataSortOrde
         return true;
     held = order;
     // Not the virtual one: a mapped provider has wrapped the events already.
-    return ApplySortOrder(bColumns, pEvents);
+    return SortOrderApply(bColumns, pEvents);
 }
 
 bool CExtGridDataProviderMemory::ReapplySortOrder(bool bColumns, IDataProviderEvents* pEvents)
 {
-    return ApplySortOrder(bColumns, pEvents);
+    return SortOrderApply(bColumns, pEvents);
 }
 
-bool CExtGridDataProviderMemory::ApplySortOrder(bool bColumns, IDataProviderEvents* pEvents)
+bool CExtGridDataProviderMemory::SortOrderApply(bool bColumns, IDataProviderEvents* pEvents)
 {
     const CExtGridDataSortOrder& order = bColumns ? m_sortOrderColumns : m_sortOrderRows;
     if (order.IsEmpty())

@@ -81,7 +81,7 @@ protected:
                                    IDataProviderEvents* pEvents, bool bColumns);
 
     // Re-sorts by the held order (the body of ReapplySortOrder).
-    bool ApplySortOrder(bool bColumns, IDataProviderEvents* pEvents);
+    bool SortOrderApply(bool bColumns, IDataProviderEvents* pEvents);
 
     // Storage helpers
     ULONG InsertColumnsStorage(ULONG nColNo, ULONG nCount, bool bNoArrays);

@@ -324,7 +324,7 @@ bool CExtPopupMenuWnd::TrackFieldWidth(int index, CPoint point)
     if (side == 0)
         return false;
     int minWidth = 0, maxWidth = 0x7FFF;
-    site->OnTextFieldWidthLimits(NULL, node, minWidth, maxWidth);
+    site->GetTextFieldWidthLimits(NULL, node, minWidth, maxWidth);
     const HWND self = m_hWnd;
     if (!site->TrackTextFieldResize(side, self, node, NULL, minWidth, maxWidth, &edit) || !IsAlive(self, this))
         return true;

@@ -302,7 +302,7 @@ int CExtBarTextFieldButton::OnCustomizeResizeHitTest(CPoint point)
     const int border = (std::max)(2, (int)mark.cx / 2);
     const int side = point.x < m_rc.left + border ? -1 : point.x >= m_rc.right - border ? 1 : 0;
     if (side != 0)
-        site->OnTextFieldWidthLimits(this, node, m_nResizeMin, m_nResizeMax);
+        site->GetTextFieldWidthLimits(this, node, m_nResizeMin, m_nResizeMax);
     return side;
 }
 

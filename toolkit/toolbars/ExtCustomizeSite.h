@@ -373,8 +373,8 @@ public:
                                         CExtBarButton* button, CExtCustomizeCmdTreeNode* node);
     virtual CExtPopupMenuWnd* OnTextFieldCreateDropDown(CExtBarButton* button, CExtCustomizeCmdTreeNode* node,
                                                         CWnd* cmdTarget, bool forMenu);
-    virtual void OnTextFieldWidthLimits(CExtBarButton* button, CExtCustomizeCmdTreeNode* node, int& minWidth,
-                                        int& maxWidth);
+    virtual void GetTextFieldWidthLimits(CExtBarButton* button, CExtCustomizeCmdTreeNode* node, int& minWidth,
+                                         int& maxWidth);
     virtual bool TrackTextFieldResize(int side, HWND hWndParent, CExtCustomizeCmdTreeNode* node, CExtBarButton* button,
                                       int minWidth, int maxWidth, RECT* rect);
     virtual CExtBarButton* GetResizingButton();

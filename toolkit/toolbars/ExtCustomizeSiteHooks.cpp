@@ -35,7 +35,7 @@ CExtPopupMenuWnd* Site::OnTextFieldCreateDropDown(CExtBarButton*, CExtCustomizeC
     return NULL;
 }
 
-void Site::OnTextFieldWidthLimits(CExtBarButton*, CExtCustomizeCmdTreeNode*, int& minWidth, int& maxWidth)
+void Site::GetTextFieldWidthLimits(CExtBarButton*, CExtCustomizeCmdTreeNode*, int& minWidth, int& maxWidth)
 {
     minWidth = 2 * ::GetSystemMetrics(SM_CXHTHUMB);
     maxWidth = 0x7FFF;

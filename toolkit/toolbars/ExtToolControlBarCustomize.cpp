@@ -525,7 +525,7 @@ bool CExtToolControlBar::TrackFieldResize(CExtBarButton* button, CPoint point)
     if (side == 0)
         return false;
     int minWidth = 0, maxWidth = 0x7FFF;
-    site->OnTextFieldWidthLimits(button, node, minWidth, maxWidth);
+    site->GetTextFieldWidthLimits(button, node, minWidth, maxWidth);
     RECT rc = button->Rect();
     const HWND hWnd = m_hWnd;
     if (site->TrackTextFieldResize(side, hWnd, node, button, minWidth, maxWidth, &rc) && ::IsWindow(hWnd))

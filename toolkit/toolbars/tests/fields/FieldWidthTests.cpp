@@ -15,7 +15,7 @@ class CWidthFrame : public CFieldsFrame
 {
 public:
     int m_nMaxWidth = 0x7FFF;
-    void OnTextFieldWidthLimits(CExtBarButton*, Node*, int& minWidth, int& maxWidth) override
+    void GetTextFieldWidthLimits(CExtBarButton*, Node*, int& minWidth, int& maxWidth) override
     {
         minWidth = 20;
         maxWidth = m_nMaxWidth;
