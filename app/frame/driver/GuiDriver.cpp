@@ -41,6 +41,11 @@ BOOL CALLBACK CollectText(HWND wnd, LPARAM param)
     return TRUE;
 }
 
+// How long a control may take to come up and take input; how long a window
+// may take to come to the front (a window manager may refuse it).
+const DWORD kReadyMs = 60000;
+const DWORD kForegroundMs = 5000;
+
 template <class F> HWND Poll(DWORD timeoutMs, F find)
 {
     const ULONGLONG end = ::GetTickCount64() + timeoutMs;
@@ -292,16 +297,32 @@ HWND FindVisibleControl(HWND root, int id)
 
 bool ClickItem(HWND dialog, int id)
 {
-    // A wizard's page controls are the sheet's grandchildren.
-    HWND control = FindVisibleControl(dialog, id);
+    // A wizard's page controls are the sheet's grandchildren. On a busy
+    // machine a page can still be coming up: its button is enabled only once
+    // the page is active, and a click on a disabled button is lost.
+    HWND control = Poll(kReadyMs,
+                        [&]() -> HWND
+                        {
+                            HWND found = FindVisibleControl(dialog, id);
+                            return found != NULL && ::IsWindowVisible(found) && ::IsWindowEnabled(found) ? found : NULL;
+                        });
     RECT rect = {};
-    if (control == NULL || !::IsWindowVisible(control) || !::GetClientRect(control, &rect))
+    if (control == NULL || !::GetClientRect(control, &rect))
         return false;
     // A click on a window in the back only brings it forward under Wine.
     if (::GetForegroundWindow() != dialog)
     {
         ::SetForegroundWindow(dialog);
-        ::Sleep(300);
+        Poll(kForegroundMs, [&] { return ::GetForegroundWindow() == dialog ? dialog : NULL; });
+    }
+    // Nothing the program still has queued (a move, a layout) comes after
+    // the place of the click is taken.
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(dialog, &pid);
+    if (HANDLE process = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, pid))
+    {
+        ::WaitForInputIdle(process, kReadyMs);
+        ::CloseHandle(process);
     }
     return Click(control, {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
 }

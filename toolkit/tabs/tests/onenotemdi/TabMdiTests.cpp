@@ -118,10 +118,12 @@ TEST(MdiTabStrip, AStripThatCannotLayOutStopsTheSyncTimerUntilItIsShown)
     CMDIChildWnd* child = f.NewChild(_T("alpha"));
     f.Settle();
     f.strip->m_bComplete = false;
-    // A visible strip retries every 10 ms while its layout does not complete.
+    // A visible strip retries every 10 ms while its layout does not complete:
+    // it keeps syncing, however slow the machine runs the ticks.
     int before = f.strip->m_nSynced;
     f.strip->PostMessage(WM_TIMER, CExtTabMdiSupport::kSyncTimer);
-    PumpFor(120);
+    for (const DWORD start = ::GetTickCount(); f.strip->m_nSynced <= before + 3 && ::GetTickCount() - start < 10000;)
+        PumpFor(10);
     EXPECT_GT(f.strip->m_nSynced, before + 3);
 
     // Without a visible tab the strip hides itself and the timer rests.
