@@ -104,8 +104,9 @@ bool CExtControlBar::FillPanelsMenu(CFrameWnd* pFrame, CExtPopupMenuWnd* pMenu, 
         for (POSITION pos = pFrame->m_listControlBars.GetHeadPosition(); pos != NULL;)
         {
             CExtControlBar* pBar = AsExtBar((CControlBar*)pFrame->m_listControlBars.GetNext(pos));
-            // Containers and tab groups are listed through their member bars.
-            if (pBar == NULL || pBar->m_hWnd == NULL || !::IsWindow(pBar->m_hWnd) || (pBar->m_nNcFlags & 0x10) ||
+            // Containers and tab groups are listed through their member bars;
+            // an auto-hidden bar is listed, a temporarily hidden one is not.
+            if (pBar == NULL || pBar->m_hWnd == NULL || !::IsWindow(pBar->m_hWnd) || (pBar->m_nStateFlags & tempHide) ||
                 pBar->IsKindOf(RUNTIME_CLASS(CExtDynControlBar)) ||
                 (bInOleInPlace && (pBar->m_dwStyle & CBRS_HIDE_INPLACE)))
                 continue;
@@ -281,10 +282,16 @@ bool CExtBarNcAreaButtonMenu::BuildMenu(CExtPopupMenuWnd* pMenu, CFrameWnd* pFra
     {
         CExtPopupMenuWnd* pSub = new CExtPopupMenuWnd;
         CString strPanels = LoadToolkitString(30009, _T("&Show/hide panels"));
-        if (!pSub->CreatePopupMenu(pFrame->m_hWnd) ||
-            !CExtControlBar::FillPanelsMenu(pFrame, pSub, 11, m_pBar, WM_NCLBUTTONDOWN, this) ||
-            pSub->GetItemCount() == 0 || !pMenu->InsertPopup(pSub, -1, strPanels, CExtCmdIcon()))
+        if (!pSub->CreatePopupMenu(pFrame->m_hWnd) || !pMenu->InsertPopup(pSub, -1, strPanels, CExtCmdIcon()))
             delete pSub;
+        else
+        {
+            const int nItem = pMenu->GetItemCount() - 1;
+            pMenu->SetItemUserMark(nItem, true);
+            // An empty list keeps its item: only a failed fill takes it away.
+            if (!CExtControlBar::FillPanelsMenu(pFrame, pSub, 11, m_pBar, WM_NCLBUTTONDOWN, this))
+                pMenu->DeleteItem(nItem);
+        }
         CExtDockBar::BuildAddRemoveButtonsMenu(pMenu, m_pBar);
     }
     data.NotifyTarget(true);

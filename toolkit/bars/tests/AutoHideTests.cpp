@@ -5,11 +5,14 @@
 #include "BarsFixture.h"
 #include "DragInput.h"
 #include "ExtBarNcAreaButton.h"
+#include "ExtCmdManager.h"
 #include "ExtDynAutoHideArea.h"
 #include "ExtDynAutoHideSlider.h"
+#include "PopupMenuWnd.h"
 #include "toolbars/ExtCustomizeSite.h"
 
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -356,6 +359,38 @@ TEST_F(AutoHideTest, ADragOverATabSelectsItButNotInCustomizeModeNorDuringAComman
     EXPECT_EQ(1, pArea->GetSelectionIndex());
     EXPECT_EQ(pTwo, pSlider->GetBar());
     EXPECT_FALSE(pArea->m_dropTarget.OnDrop(pArea, NULL, DROPEFFECT_COPY, ptSecond));
+}
+
+TEST_F(AutoHideTest, ThePanelsMenuListsAnAutoHiddenPanelButNotATemporarilyHiddenOne)
+{
+    CExtControlBar* pPinned = AddPanel(0xE901, AFX_IDW_DOCKBAR_LEFT);
+    CExtControlBar* pTemp = AddPanel(0xE902, AFX_IDW_DOCKBAR_RIGHT);
+    ASSERT_TRUE(pPinned->SetAutoHideMode(true, false, true, true));
+    pTemp->m_nStateFlags |= CControlBar::tempHide;
+    g_CmdManagerHolder->SetupProfile(_T("bars-autohide"), f.pFrame->m_hWnd);
+    CExtPopupMenuWnd* pMenu = new CExtPopupMenuWnd;
+    ASSERT_TRUE(pMenu->CreatePopupMenu(f.pFrame->m_hWnd));
+    ASSERT_TRUE(CExtControlBar::FillPanelsMenu(f.pFrame, pMenu, 1, pPinned, WM_RBUTTONUP));
+    std::vector<UINT> ids;
+    for (int i = 0; i < pMenu->GetItemCount(); i++)
+        ids.push_back(pMenu->GetItemCmdID(i));
+    EXPECT_EQ(std::vector<UINT>{0xE901}, ids);
+    delete pMenu;
+    pTemp->m_nStateFlags &= ~CControlBar::tempHide;
+    g_CmdManagerHolder->DetachWndFromProfile(f.pFrame->m_hWnd, true);
+}
+
+TEST_F(AutoHideTest, RenamingAnAutoHiddenPanelWidensItsTab)
+{
+    CExtControlBar* pPanel = AddPanel(0xE903, AFX_IDW_DOCKBAR_BOTTOM);
+    ASSERT_TRUE(pPanel->SetAutoHideMode(true, false, true, true));
+    PumpPending();
+    int nIndex = -1;
+    CExtDynAutoHideArea* pArea = CExtDynAutoHideArea::FindBarArea(pPanel, &nIndex);
+    ASSERT_NE(nullptr, pArea);
+    const int cxBefore = pArea->ItemGet(nIndex)->GetItemRect().Width();
+    pPanel->SetWindowText(_T("A much longer name for the same panel"));
+    EXPECT_GT(pArea->ItemGet(nIndex)->GetItemRect().Width(), cxBefore + 40);
 }
 
 TEST_F(AutoHideTest, NoHookIsLeftAfterTheSliderClosesOrTheFrameIsDestroyedWhileItShows)

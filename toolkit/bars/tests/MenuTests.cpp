@@ -207,6 +207,7 @@ TEST_F(MenuTest, TheFloatingMenuButtonOffersThePanelsAndNoButtonListWithoutASite
     ASSERT_TRUE(button.BuildMenu(pMenu, f.pFrame));
     ASSERT_EQ(1, pMenu->GetItemCount());
     EXPECT_STREQ(_T("&Show/hide panels"), pMenu->GetItemText(0));
+    EXPECT_TRUE(pMenu->GetItemUserMark(0));
     CExtPopupMenuWnd* pSub = pMenu->GetItemPopup(0);
     ASSERT_TRUE(pSub != NULL);
     EXPECT_EQ((std::vector<UINT>{0xE800, 0xE810, 0, 0xE820}), Ids(pSub));
@@ -215,6 +216,16 @@ TEST_F(MenuTest, TheFloatingMenuButtonOffersThePanelsAndNoButtonListWithoutASite
     for (const auto& e : pRec->m_events)
         types.push_back(e.nType);
     EXPECT_EQ((std::vector<WORD>{10, 11, 11, 10}), types);
+    delete pMenu;
+    // With no bar to list, the item stays with an empty panels list.
+    CExtControlBar::g_bLockAllBars = true;
+    pMenu = new CExtPopupMenuWnd;
+    ASSERT_TRUE(pMenu->CreatePopupMenu(f.pFrame->m_hWnd));
+    EXPECT_TRUE(button.BuildMenu(pMenu, f.pFrame));
+    CExtControlBar::g_bLockAllBars = false;
+    ASSERT_EQ(1, pMenu->GetItemCount());
+    ASSERT_TRUE(pMenu->GetItemPopup(0) != NULL);
+    EXPECT_EQ(0, pMenu->GetItemPopup(0)->GetItemCount());
     delete pMenu;
     EXPECT_FALSE(CExtDockBar::BuildAddRemoveButtonsMenu(NULL, pTools));
 }
