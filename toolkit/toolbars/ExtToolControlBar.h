@@ -186,7 +186,7 @@ public:
     bool IsPanelLayout() const { return (m_nOptions & kOptPanelLayout) != 0; }
     bool IsHorzLayout() const { return (m_dwStyle & CBRS_ORIENT_HORZ) != 0 || IsPanelLayout(); }
     // The bar's re-layout request: base request, positions, repaint.
-    void RequestRecalc();
+    virtual void RequestRecalc();
     int GetMenuTrackingButton() const { return m_nBtnIdxMenuTracking; }
     int GetPressedButton() const { return m_nBtnIdxCapture; }
     int GetHoverButton() const { return m_nBtnIdxHover; }
@@ -253,6 +253,9 @@ protected:
     bool InsertAt(int nPos, CExtBarButton* button, bool bRecalc);
     bool IsShownInLayout(int i) const;
     int NcExtent(bool bHorz) const;
+    bool IsResizingOrDragging() const;
+    // The screen position of a client point lies over this bar (or a frameless ribbon's parent).
+    bool IsScreenPointOverBar(CPoint point) const;
     void ClearIndices() { m_nBtnIdxMenuTracking = m_nBtnIdxCapture = m_nBtnIdxHover = -1; }
 
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
@@ -265,6 +268,7 @@ protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
     afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnSettingChange(UINT uFlags, LPCTSTR lpszSection);
     afx_msg LRESULT OnTrackButtonMenu(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 };

@@ -139,6 +139,7 @@ BEGIN_MESSAGE_MAP(CExtToolControlBar, CExtControlBar)
     ON_WM_SIZE()
     ON_WM_WINDOWPOSCHANGED()
     ON_WM_RBUTTONUP()
+    ON_WM_SETTINGCHANGE()
 END_MESSAGE_MAP()
 
 void CExtToolControlBar::BuildProcessData()
@@ -235,6 +236,9 @@ LRESULT CExtToolControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
     }
     if (message == WM_SETCURSOR && (HWND)wParam == m_hWnd && LOWORD(lParam) == HTCLIENT && SetButtonCursor())
         return TRUE;
+    // A window made again on this object starts without a remembered hover point.
+    if (message == WM_DESTROY || message == WM_NCDESTROY)
+        m_ptHover = CPoint(-32767, -32767);
     return CExtControlBar::WindowProc(message, wParam, lParam);
 }
 
@@ -321,7 +325,12 @@ void CExtToolControlBar::ResolveClientPoint(CPoint& point) const
 {
     if (point.x >= 0 && point.y >= 0)
         return;
-    ::GetCursorPos(&point);
+    // An unreadable cursor gives a point far off every button.
+    if (!::GetCursorPos(&point))
+    {
+        point = CPoint(32767, 32767);
+        return;
+    }
     ScreenToClient(&point);
 }
 
@@ -535,15 +544,37 @@ bool CExtToolControlBar::TrackButtonMenu(int nIndex, bool bSelectAny, bool bDela
     return CExtBarButton::g_pTrackingMenuButton == b;
 }
 
+bool CExtToolControlBar::IsResizingOrDragging() const
+{
+    return IsRowResizing() || GetDraggedBar() == this;
+}
+
+bool CExtToolControlBar::IsScreenPointOverBar(CPoint point) const
+{
+    ClientToScreen(&point);
+    const HWND under = ::WindowFromPoint(point);
+    return under == m_hWnd ||
+           (IsKindOfClassNamed(this, "CExtRibbonBar") && m_pDockBar == NULL && under == ::GetParent(m_hWnd));
+}
+
 void CExtToolControlBar::OnLButtonDown(UINT nFlags, CPoint point)
 {
+    if (IsResizingOrDragging())
+    {
+        CExtControlBar::OnLButtonDown(nFlags, point);
+        return;
+    }
     const int index = HitTestButton(point.x, point.y);
     CExtBarButton* b = GetButtonPtr(index);
     if (OnCustomizePress(index, point))
         return;
     if (b == NULL || b->IsSeparator())
     {
-        CExtControlBar::OnLButtonDown(nFlags, point);
+        // A press over the bar drags it; one elsewhere (the capture sent it) ends every tracking.
+        if (IsScreenPointOverBar(point))
+            CExtControlBar::OnLButtonDown(nFlags, point);
+        else
+            SendMessage(WM_CANCELMODE);
         return;
     }
     UpdateButtonCmdUI(index);
@@ -569,7 +600,7 @@ void CExtToolControlBar::OnLButtonDown(UINT nFlags, CPoint point)
 void CExtToolControlBar::OnLButtonUp(UINT nFlags, CPoint point)
 {
     CExtBarButton* b = GetButtonPtr(m_nBtnIdxCapture);
-    if (b == NULL)
+    if (b == NULL || IsResizingOrDragging())
     {
         CExtControlBar::OnLButtonUp(nFlags, point);
         return;
@@ -579,6 +610,9 @@ void CExtToolControlBar::OnLButtonUp(UINT nFlags, CPoint point)
     m_nBtnIdxCapture = -1;
     b->ResetTracking();
     const bool onIt = HitTestButton(point.x, point.y) == index;
+    // The command update may have disabled the button since the press.
+    if (onIt)
+        UpdateButtonCmdUI(index);
     UINT style = b->GetStyle() & ~CExtBarButton::kStylePressed;
     if (onIt && (style & 0x2) != 0 && !b->IsDisabled())
         style = (style & ~CExtBarButton::kStyleIndeterminate) ^ CExtBarButton::kStyleChecked;
@@ -681,6 +715,9 @@ void CExtToolControlBar::ShowHoverTip(CPoint point)
 
 void CExtToolControlBar::OnMouseMove(UINT nFlags, CPoint point)
 {
+    // Another popup menu (a context menu, say) owns the mouse meanwhile.
+    if (CExtPopupMenuWnd::IsMenuTracking() && !g_bMenuTracking)
+        return;
     CExtBarButton* b = GetButtonPtr(m_nBtnIdxCapture);
     if (b == NULL)
     {
@@ -697,21 +734,38 @@ void CExtToolControlBar::OnMouseMove(UINT nFlags, CPoint point)
     const UINT style = b->GetStyle();
     const UINT wanted = onIt ? style | CExtBarButton::kStylePressed : style & ~CExtBarButton::kStylePressed;
     SetButtonStyle(m_nBtnIdxCapture, wanted);
+    if (::GetCapture() != m_hWnd)
+        m_nBtnIdxCapture = -1;
+    UpdateWindow();
+}
+
+void CExtToolControlBar::OnSettingChange(UINT uFlags, LPCTSTR lpszSection)
+{
+    CExtControlBar::OnSettingChange(uFlags, lpszSection);
+    if (m_dwBarFlags & kNonFrameParent)
+        RequestRecalc();
+    else if (CFrameWnd* frame = GetParentFrame())
+        frame->DelayRecalcLayout();
 }
 
 void CExtToolControlBar::OnCancelMode()
 {
     CExtControlBar::OnCancelMode();
     CExtBarButton* b = GetButtonPtr(m_nBtnIdxCapture);
+    // The button whose menu is open keeps its pressed look.
+    if (b != NULL && m_nBtnIdxCapture != m_nBtnIdxMenuTracking)
+        b->ModifyStyle(0, CExtBarButton::kStylePressed);
+    if (b != NULL)
+        b->ResetTracking();
+    m_nBtnIdxCapture = -1;
+    if (m_nBtnIdxHover >= 0)
+        UpdateHover(-1, -1, false);
     if (b != NULL)
     {
-        b->ModifyStyle(0, CExtBarButton::kStylePressed);
-        RedrawButton(m_nBtnIdxCapture);
+        if (GetCapture() == this)
+            ReleaseCapture();
+        Invalidate();
     }
-    m_nBtnIdxCapture = -1;
-    if (GetCapture() == this)
-        ReleaseCapture();
-    UpdateHover(-32767, -32767, false);
 }
 
 void CExtToolControlBar::OnCaptureChanged(CWnd* pWnd)
@@ -738,6 +792,18 @@ void CExtToolControlBar::OnTimer(UINT_PTR nIDEvent)
         if (ClearStaleHover(GetButtonPtr(m_nBtnIdxHover)))
         {
             KillTimer(kTimerHover);
+            return;
+        }
+        const bool allowed = m_nBtnIdxHover >= 0 || IsInActiveWindow();
+        if (!allowed || (m_pDockSite != NULL && !m_pDockSite->IsWindowEnabled()))
+        {
+            // A disabled frame (a modal dialog is up) keeps no hot button nor tip.
+            UpdateHover(32767, 32767, false);
+            KillTimer(kTimerHover);
+            HideScreenTip();
+            if (CWnd* tip = GetToolTipWnd())
+                ((CExtPopupMenuTipWnd*)tip)->Hide();
+            CWnd::CancelToolTips();
             return;
         }
         if (m_nBtnIdxCapture < 0)
@@ -772,6 +838,9 @@ void CExtToolControlBar::OnWindowPosChanged(WINDOWPOS* lpwndpos)
 {
     CExtControlBar::OnWindowPosChanged(lpwndpos);
     RecalcButtonPositions();
+    CExtCustomizeSite* site = GetBarCustomizeSite();
+    if (site != NULL && site->IsCustomizeMode())
+        site->SetActiveItem(NULL);
 }
 
 int CExtToolControlBar::GetHelpHitTestResult(int x, int y) const

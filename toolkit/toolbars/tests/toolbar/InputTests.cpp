@@ -604,6 +604,52 @@ TEST_F(InputTest, AHoverUpdateTellsWhetherItChangedAndTellsNoButtonWhileCustomiz
     f.pBar->*BarSiteAccess::Member() = nullptr;
 }
 
+TEST_F(InputTest, AButtonDisabledBetweenPressAndReleaseKeepsItsCheckAndGivesNoCommand)
+{
+    f.Create();
+    CExtBarButton* save = f.Button(ID_TB_SAVE);
+    save->ModifyStyle(0x2);
+    const CPoint pt = f.Centre(ID_TB_SAVE);
+    Send(WM_LBUTTONDOWN, pt);
+    ASSERT_TRUE(save->IsPressed());
+    f.pFrame->m_bSaveEnabled = false;
+    Send(WM_LBUTTONUP, pt);
+    PumpPending();
+    EXPECT_TRUE(save->IsDisabled());
+    EXPECT_EQ(0u, save->GetStyle() & CExtBarButton::kStyleChecked);
+    EXPECT_TRUE(f.pFrame->m_commands.empty());
+}
+
+TEST_F(InputTest, APressOffTheBarAndAHoverPollInADisabledFrameLeaveNoHotButton)
+{
+    f.Create();
+    CRect client;
+    f.pBar->GetClientRect(&client);
+    const CPoint cut = f.Centre(ID_TB_CUT), off(client.CenterPoint().x, client.bottom + 40); // over the pane
+    CPoint offScreen(off);
+    f.pBar->ClientToScreen(&offScreen);
+    ::SetCursorPos(offScreen.x, offScreen.y);
+
+    // The bar holds the mouse, so a press over the pane reaches it: it ends the tracking, it drags nothing.
+    f.pBar->UpdateHover(cut.x, cut.y, false);
+    ASSERT_TRUE(f.Button(ID_TB_CUT)->IsHover());
+    ::SetCapture(f.pBar->m_hWnd);
+    Send(WM_LBUTTONDOWN, off);
+    EXPECT_EQ(-1, f.pBar->GetHoverButton());
+    EXPECT_FALSE(f.Button(ID_TB_CUT)->IsHover());
+    EXPECT_EQ(nullptr, CExtControlBar::GetDraggedBar());
+    EXPECT_NE(f.pBar->m_hWnd, ::GetCapture());
+
+    // A modal dialog disables the frame: the next poll clears the hot button.
+    f.pBar->UpdateHover(cut.x, cut.y, false);
+    ASSERT_TRUE(f.Button(ID_TB_CUT)->IsHover());
+    f.pFrame->EnableWindow(FALSE);
+    f.pBar->SendMessage(WM_TIMER, 9950);
+    f.pFrame->EnableWindow(TRUE);
+    EXPECT_EQ(-1, f.pBar->GetHoverButton());
+    EXPECT_FALSE(f.Button(ID_TB_CUT)->IsHover());
+}
+
 TEST_F(InputTest, AHoverUpdateOverAnotherWindowLetsGoOfTheMouse)
 {
     f.Create();
