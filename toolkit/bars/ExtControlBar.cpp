@@ -6,6 +6,9 @@
 #include "ExtBarNcAreaButton.h"
 #include "ExtCmdManager.h"
 #include "ExtDockBar.h"
+#include "ExtDynAutoHideArea.h"
+#include "ExtDynAutoHideSlider.h"
+#include "ExtDynTabControlBar.h"
 #include "ExtDynDockMarkerWnd.h"
 #include "ExtMiniDockFrameWnd.h"
 #include "PaintManager.h"
@@ -549,7 +552,49 @@ LRESULT CExtControlBar::OnSetText(WPARAM, LPARAM lParam)
     bool bTextOnGripper = false;
     if (IsBarWithGripper(NULL, &bTextOnGripper) && bTextOnGripper)
         SendMessage(WM_NCPAINT);
+    m_dwBarFlags |= kNcRepaintPending;
+    if (m_hWnd != NULL && !IsFixedMode() && !IsKindOf(RUNTIME_CLASS(CExtDynControlBar)))
+        ShowNewText();
     return lResult;
+}
+
+void CExtControlBar::ShowNewText()
+{
+    // The name also shows on the bar's auto-hide tab or its group's tab and caption.
+    if (IsAutoHideMode())
+    {
+        CExtDynAutoHideArea* pArea = CExtDynAutoHideArea::FindBarArea(this);
+        if (pArea == NULL)
+            return;
+        pArea->UpdateTabWnd(true);
+        CExtDynAutoHideSlider* pSlider = pArea->GetSlider();
+        if (pSlider != NULL && pSlider->GetSafeHwnd() != NULL && pSlider->IsWindowVisible())
+            pSlider->SendMessage(WM_NCPAINT);
+        return;
+    }
+    CWnd* pParent = GetParent();
+    CExtDynTabControlBar* pGroup = pParent != NULL && pParent->IsKindOf(RUNTIME_CLASS(CExtDockDynTabBar))
+                                       ? DYNAMIC_DOWNCAST(CExtDynTabControlBar, pParent->GetParent())
+                                       : NULL;
+    if (pGroup == NULL || !IsVisible())
+    {
+        RefreshNonClient();
+        return;
+    }
+    pGroup->Invalidate();
+    if (CFrameWnd* pFrame = pGroup->GetParentFrame())
+    {
+        pFrame->m_nIdleFlags |= CFrameWnd::idleNotify | CFrameWnd::idleLayout;
+        pFrame->PostMessage(WM_NULL);
+    }
+    pGroup->m_wndTabs.UpdateTabWnd(true);
+    if (pGroup->GetSelectedMember() == this)
+    {
+        CString strText;
+        GetWindowText(strText);
+        pGroup->SetWindowText(strText);
+    }
+    pGroup->RefreshNonClient();
 }
 
 void CExtControlBar::OnCancelMode()

@@ -213,6 +213,16 @@ public:
     virtual bool FlashCaption(int nCount, int nPeriodMs, COLORREF clrText = (COLORREF)-1,
                               COLORREF clrBack = (COLORREF)-1);
     virtual void OnFlashCaptionTimer();
+    // An object that follows the bars taking part in caption flashing.
+    struct IFlashParticipantSink
+    {
+        virtual void OnFlashParticipant(CExtControlBar* pBar, LPARAM lReserved) = 0;
+
+    protected:
+        ~IFlashParticipantSink() = default;
+    };
+    // Tells pSink about this bar (lReserved 0) when m_nFlashFlags bit 1 is set.
+    void NotifyFlashParticipant(IFlashParticipantSink* pSink);
     virtual void CreateNcButtons();
     virtual void RepositionNcButtons();
     virtual void NcButtonsPaint(CDC& dc);
@@ -675,6 +685,7 @@ protected:
     afx_msg void OnNcPaint();
     afx_msg void OnCancelMode();
     afx_msg LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
+    void ShowNewText();
     afx_msg void OnCaptureChanged(CWnd* pWnd);
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);

@@ -395,6 +395,12 @@ void CExtControlBar::OnNcMouseMoveTip()
 // ---------------------------------------------------------------------------
 // Caption flashing
 
+void CExtControlBar::NotifyFlashParticipant(IFlashParticipantSink* pSink)
+{
+    if (pSink != NULL && (m_nFlashFlags & 2) != 0)
+        pSink->OnFlashParticipant(this, 0);
+}
+
 bool CExtControlBar::FlashCaption(int nCount, int nPeriodMs, COLORREF clrText, COLORREF clrBack)
 {
     if (m_hWnd == NULL)

@@ -112,6 +112,8 @@ void CExtControlBar::FloatControlBar(int x, int y, DWORD dwDockStyle)
         }
     }
 
+    if (CExtDynTabControlBar* pGroup = DYNAMIC_DOWNCAST(CExtDynTabControlBar, GetTabContainer()))
+        pGroup->RemoveBarItem(this);
     bool bVisible = (GetStyle() & WS_VISIBLE) != 0;
     if (m_dwStyle & CBRS_SIZE_DYNAMIC)
     {
@@ -319,11 +321,7 @@ void CExtControlBar::OnVisibilityChanged()
         return;
     HWND hWnd = m_hWnd;
     m_nTrackFlags |= kTrackDocking;
-    CExtDynTabControlBar* pGroup = DYNAMIC_DOWNCAST(CExtDynTabControlBar, GetTabContainer());
-    if (pGroup != NULL)
-        pGroup->OnMemberVisibilityChanged(this); // members share one place: no row to rebalance
-    else
-        RebalanceRowOnShow();
+    RebalanceRowOnShow();
     if (IsLive(hWnd, this))
         FollowContainerVisibility();
     if (!IsLive(hWnd, this))
@@ -335,9 +333,28 @@ void CExtControlBar::OnVisibilityChanged()
         m_nTrackFlags &= ~kTrackDocking;
 }
 
+// A hidden container hides every container nested in it as well.
+static void HideNestedContainers(CExtDynControlBar* pContainer)
+{
+    CExtDockDynBar* pInner = pContainer->GetInnerDockBar();
+    if (pInner == NULL || pInner->m_hWnd == NULL)
+        return;
+    for (INT_PTR i = 0; i < pInner->m_arrBars.GetSize(); i++)
+    {
+        CExtDynControlBar* pNested = DYNAMIC_DOWNCAST(CExtDynControlBar, pInner->GetDockedControlBar((int)i));
+        if (pNested == NULL || pNested->m_hWnd == NULL)
+            continue;
+        if (pNested->IsVisible())
+            pNested->DelayShow(FALSE);
+        HideNestedContainers(pNested);
+    }
+}
+
 // A container shows again with its first shown bar and hides with its last.
 void CExtControlBar::FollowContainerVisibility()
 {
+    if (!(GetStyle() & WS_VISIBLE) && IsKindOf(RUNTIME_CLASS(CExtDynControlBar)))
+        HideNestedContainers((CExtDynControlBar*)this);
     CExtDockDynBar* pInner = DYNAMIC_DOWNCAST(CExtDockDynBar, m_pDockBar);
     CExtDynControlBar* pContainer = pInner != NULL ? pInner->GetContainer() : NULL;
     if (pContainer == NULL || pContainer->m_hWnd == NULL)
@@ -351,7 +368,11 @@ void CExtControlBar::FollowContainerVisibility()
 
 void CExtControlBar::RebalanceRowOnShow()
 {
-    if (IsFixedMode() || IsFixedDockStyle() || (m_nNcFlags & 0x10) || m_pDockBar == NULL || m_pDockBar->m_bFloating)
+    if (IsFixedMode() || IsFixedDockStyle() || (m_nNcFlags & 0x10) || m_pDockBar == NULL)
+        return;
+    if (CExtDynTabControlBar* pGroup = DYNAMIC_DOWNCAST(CExtDynTabControlBar, GetTabContainer()))
+        pGroup->OnMemberVisibilityChanged(this);
+    if (m_pDockBar == NULL || m_pDockBar->m_bFloating)
         return;
     UINT nID = (UINT)m_pDockBar->GetDlgCtrlID();
     bool bHorz = nID == AFX_IDW_DOCKBAR_TOP || nID == AFX_IDW_DOCKBAR_BOTTOM;

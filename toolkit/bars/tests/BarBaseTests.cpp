@@ -3,6 +3,9 @@
 // non-client area and caption buttons, caption flashing, and bars in dialogs.
 #include "BarsFixture.h"
 
+#include <utility>
+#include <vector>
+
 #include "ExtBarNcAreaButton.h"
 #include "ExtCmdManager.h"
 #include "PaintManager.h"
@@ -392,6 +395,25 @@ TEST_F(BarBaseTest, ACaptionFlashesTheAskedNumberOfTimesAndStops)
     ASSERT_TRUE(pBar->FlashCaption(5, 500));
     ASSERT_TRUE(pBar->FlashCaption(0, 500));
     EXPECT_FALSE(pBar->IsCaptionFlashing());
+}
+
+TEST_F(BarBaseTest, OnlyABarTakingPartInFlashingTellsTheFlashParticipantSink)
+{
+    struct Sink : CExtControlBar::IFlashParticipantSink
+    {
+        std::vector<std::pair<CExtControlBar*, LPARAM>> calls;
+        void OnFlashParticipant(CExtControlBar* pBar, LPARAM lReserved) override { calls.push_back({pBar, lReserved}); }
+    } sink;
+    f.Create();
+    CTestToolBar* pBar = f.AddBar(0xE800, 200);
+    pBar->NotifyFlashParticipant(&sink);
+    EXPECT_TRUE(sink.calls.empty());
+    pBar->m_nFlashFlags |= 2;
+    pBar->NotifyFlashParticipant(&sink);
+    pBar->NotifyFlashParticipant(nullptr);
+    ASSERT_EQ(1u, sink.calls.size());
+    EXPECT_EQ(pBar, sink.calls[0].first);
+    EXPECT_EQ(0, sink.calls[0].second);
 }
 
 TEST_F(BarBaseTest, AFrameLayoutLockIsNeverFoundAndThePaintManagerChangeReFramesBars)

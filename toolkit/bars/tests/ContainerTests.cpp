@@ -302,6 +302,22 @@ TEST_F(ContainerTest, AHiddenContainerShowsAgainWithItsFirstShownPanel)
     EXPECT_EQ("", Problems());
 }
 
+TEST_F(ContainerTest, HidingAContainerHidesTheContainersNestedInIt)
+{
+    ASSERT_TRUE(pB->DockControlBarBesideHalf(pA, AFX_IDW_DOCKBAR_BOTTOM));
+    ASSERT_TRUE(pC->DockControlBarBesideHalf(pB, AFX_IDW_DOCKBAR_RIGHT));
+    Relayout();
+    CExtDynControlBar* pOuter = ContainerOf(pA);
+    CExtDynControlBar* pInner = ContainerOf(pC);
+    ASSERT_TRUE(pOuter != nullptr && pInner != nullptr && pOuter != pInner);
+    ASSERT_TRUE(pInner->GetStyle() & WS_VISIBLE);
+    f.pFrame->ShowControlBar(pOuter, FALSE, FALSE);
+    Relayout();
+    EXPECT_FALSE(pOuter->GetStyle() & WS_VISIBLE);
+    // Hidden, or to be hidden at the nested container's next layout.
+    EXPECT_TRUE(!(pInner->GetStyle() & WS_VISIBLE) || (pInner->m_nStateFlags & CControlBar::delayHide));
+}
+
 TEST_F(ContainerTest, CompressionDestroysAContainerLeftWithoutPanels)
 {
     ASSERT_TRUE(pB->DockControlBarBesideHalf(pA, AFX_IDW_DOCKBAR_BOTTOM));

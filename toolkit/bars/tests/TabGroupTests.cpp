@@ -208,6 +208,33 @@ TEST_F(TabGroupTest, SelectionShowsOneMemberAndHidingItSelectsTheNextVisibleOne)
     EXPECT_TRUE(strip.IsWindowVisible());
 }
 
+TEST_F(TabGroupTest, RenamingTheSelectedMemberRenamesTheGroup)
+{
+    CExtDynTabControlBar* pGroup = GroupOfThree();
+    ASSERT_NE(nullptr, pGroup);
+    CExtDynTabWnd& strip = pGroup->m_wndTabs;
+    strip.SetSelection(1, true, true);
+    PumpPending();
+    ASSERT_EQ(pB, pGroup->GetSelectedMember());
+    pB->SetWindowText(_T("Beta with a longer name"));
+    CString strText;
+    pGroup->GetWindowText(strText);
+    EXPECT_STREQ(_T("Beta with a longer name"), strText);
+    pA->SetWindowText(_T("Alpha renamed")); // not the selected member
+    pGroup->GetWindowText(strText);
+    EXPECT_STREQ(_T("Beta with a longer name"), strText);
+}
+
+TEST_F(TabGroupTest, FloatingAMemberTakesItsTabOutOfTheGroup)
+{
+    CExtDynTabControlBar* pGroup = GroupOfThree();
+    ASSERT_NE(nullptr, pGroup);
+    pB->FloatControlBar(CPoint(300, 300));
+    EXPECT_EQ((std::vector<CExtControlBar*>{pA, pC}), Tabs(pGroup));
+    PumpPending();
+    EXPECT_TRUE(pB->IsFloating());
+}
+
 // The selected member need not lie on top (a member inserted later does):
 // hiding it still selects one of the visible members.
 TEST_F(TabGroupTest, HidingTheSelectedMemberSelectsAVisibleOneAlsoWhenItLiesBelowTheOthers)
