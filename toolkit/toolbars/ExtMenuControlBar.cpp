@@ -492,6 +492,21 @@ CSize CExtMenuControlBar::GetDefaultButtonSize() const
     return IsDockedHorizontally() ? CSize(22, 19) : CSize(19, 22);
 }
 
+void CExtMenuControlBar::RequestRecalc()
+{
+    CExtToolControlBar::RequestRecalc();
+    CFrameWnd* site = m_pDockSite;
+    if (GetSafeHwnd() == NULL || site == NULL || !IsFloating() || site->m_bInRecalcLayout || !site->IsWindowVisible())
+        return;
+    bool bLocked = false;
+    if (LookupFrameLayoutLock(site, &bLocked) && bLocked)
+        return;
+    CWnd* top = site->GetTopLevelParent();
+    if (top != NULL && top->IsIconic())
+        return;
+    site->RecalcLayout();
+}
+
 bool CExtMenuControlBar::IsMultiRowLayout() const
 {
     if (IsDialogMode())

@@ -59,6 +59,8 @@ public:
     bool IsReversedOrder() const override;
     CSize GetDefaultButtonSize() const override;
     bool IsMultiRowLayout() const override;
+    // A floating menu bar's rows also re-lay out its dock site.
+    void RequestRecalc() override;
     bool IsMenuBarLike() const override { return true; }
     // The MDI right button goes to the bar's far edge, past the chevron.
     void RecalcButtonPositions() override;

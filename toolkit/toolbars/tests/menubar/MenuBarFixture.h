@@ -24,6 +24,7 @@ public:
     std::vector<UINT> m_commands;
     std::vector<UINT> m_sysCommands;
     int m_nPrepared = 0;                 // system menus announced to the frame
+    int m_nLayouts = 0;                  // RecalcLayout calls
     CWnd* m_pDestroyOnCommand = nullptr; // destroyed by the next command
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
     {
@@ -47,6 +48,11 @@ public:
         if (message == CExtMenuControlBar::g_nMsgPrepareSystemMenu && message != 0)
             m_nPrepared++;
         return CFrameWnd::WindowProc(message, wParam, lParam);
+    }
+    void RecalcLayout(BOOL bNotify = TRUE) override
+    {
+        m_nLayouts++;
+        CFrameWnd::RecalcLayout(bNotify);
     }
 
 protected:

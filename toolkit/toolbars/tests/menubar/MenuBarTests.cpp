@@ -128,6 +128,26 @@ TEST_F(MenuBarTest, AMenuGivenToTheFrameIsTakenAwayAtItsNextMessageAndRequestsFo
     EXPECT_EQ(4, bar->GetButtonsCount());
 }
 
+TEST_F(MenuBarTest, AFloatingMenuBarsRelayoutRequestReLaysOutItsDockSiteUnlessTheSiteIsMinimised)
+{
+    Create();
+    pFrame->m_nLayouts = 0;
+    pBar->RequestRecalc(); // docked: the site's layout is only delayed
+    EXPECT_EQ(0, pFrame->m_nLayouts);
+    pFrame->FloatControlBar(pBar, CPoint(200, 200));
+    PumpPending();
+    ASSERT_TRUE(pBar->IsFloating());
+    pFrame->m_nLayouts = 0;
+    pBar->RequestRecalc();
+    EXPECT_EQ(1, pFrame->m_nLayouts);
+    pFrame->ShowWindow(SW_MINIMIZE);
+    PumpPending();
+    pFrame->m_nLayouts = 0;
+    pBar->RequestRecalc();
+    EXPECT_EQ(0, pFrame->m_nLayouts);
+    pFrame->ShowWindow(SW_RESTORE);
+}
+
 TEST_F(MenuBarTest, ARightToLeftResourceManagerReversesTheButtons)
 {
     const int saved = g_ResourceManagerHolder->SetLayoutOverride(1);
