@@ -358,6 +358,26 @@ void CExtMenuControlBar::RemoveFrameMenu()
     PostUpdateMenuBar();
 }
 
+bool CExtMenuControlBar::HasMdiDocButton() const
+{
+    CExtBarButton* first = GetButtonPtr(0);
+    return first != NULL && first->IsKindOf(RUNTIME_CLASS(CExtBarMdiDocButton)) &&
+           !first->IsKindOf(RUNTIME_CLASS(CExtBarMdiRightButton));
+}
+
+// A hidden child counts too, unless the class library's frame made it and
+// holds it pseudo-inactive (it is being created or closed).
+bool CExtMenuControlBar::IsAcceptedMdiChild(HWND hChild) const
+{
+    if (::GetWindowLong(hChild, GWL_STYLE) & WS_VISIBLE)
+        return true;
+    CWnd* frame = CWnd::FromHandlePermanent(m_hWndDockFrame);
+    if (frame == NULL || !frame->IsKindOf(RUNTIME_CLASS(CMDIFrameWnd)))
+        return false;
+    CMDIChildWnd* child = DYNAMIC_DOWNCAST(CMDIChildWnd, CWnd::FromHandlePermanent(hChild));
+    return child == NULL || !child->m_bPseudoInactive;
+}
+
 HWND CExtMenuControlBar::GetActiveMdiChild(bool* pbMaximized) const
 {
     if (pbMaximized != NULL)
@@ -366,7 +386,7 @@ HWND CExtMenuControlBar::GetActiveMdiChild(bool* pbMaximized) const
         return NULL;
     BOOL maximized = FALSE;
     HWND child = (HWND)::SendMessage(m_hWndMdiClient, WM_MDIGETACTIVE, 0, (LPARAM)&maximized);
-    if (child == NULL || (::GetWindowLong(child, GWL_STYLE) & WS_VISIBLE) == 0)
+    if (child == NULL || !IsAcceptedMdiChild(child))
         return NULL;
     if (pbMaximized != NULL)
         *pbMaximized = maximized != FALSE;

@@ -61,6 +61,9 @@ public:
     bool IsMultiRowLayout() const override;
     // A floating menu bar's rows also re-lay out its dock site.
     void RequestRecalc() override;
+    bool IsAcceptedMdiChild(HWND hChild) const;
+    // The first button is the active child's document button.
+    bool HasMdiDocButton() const;
     bool IsMenuBarLike() const override { return true; }
     // The MDI right button goes to the bar's far edge, past the chevron.
     void RecalcButtonPositions() override;

@@ -211,9 +211,9 @@ bool CExtMenuControlBar::HandleMdiChildMessage(LRESULT& lResult, HWND hWnd, UINT
             return false;
         RemoveFrameMenu();
         // Maximising or restoring the child changes its frame: the bar's
-        // document buttons follow at the rebuild (there are none yet, so a
-        // maximised child always asks for one).
-        if (frameChanged && !IsCustomizeMode())
+        // document buttons follow at the rebuild; a maximised child that
+        // already has its document button needs none.
+        if (frameChanged && !IsCustomizeMode() && !(::IsZoomed(hWnd) && HasMdiDocButton()))
             PostUpdateMenuBar();
         return false;
     }
@@ -255,9 +255,15 @@ bool CExtMenuControlBar::HandleMdiClientMessage(LRESULT& lResult, UINT nMessage,
         HMENU previous = m_menuDoc.Detach();
         if (wParam != 0)
             m_menuDoc.Attach((HMENU)wParam);
-        if (::GetMenu(m_hWndDockFrame) != NULL)
-            ::SetMenu(m_hWndDockFrame, NULL);
-        PostUpdateMenuBar();
+        // An in-place active object shows its menu on the frame itself.
+        if (IsDockSiteOleInPlaceActive())
+            ::SetMenu(m_hWndDockFrame, (HMENU)wParam);
+        else
+        {
+            if (::GetMenu(m_hWndDockFrame) != NULL)
+                ::SetMenu(m_hWndDockFrame, NULL);
+            PostUpdateMenuBar();
+        }
         CallOriginalWndProc(WM_MDISETMENU, 0, 0);
         lResult = (LRESULT)previous;
         SyncActiveChildHook();

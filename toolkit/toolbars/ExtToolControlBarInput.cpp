@@ -838,9 +838,6 @@ void CExtToolControlBar::OnWindowPosChanged(WINDOWPOS* lpwndpos)
 {
     CExtControlBar::OnWindowPosChanged(lpwndpos);
     RecalcButtonPositions();
-    CExtCustomizeSite* site = GetBarCustomizeSite();
-    if (site != NULL && site->IsCustomizeMode())
-        site->SetActiveItem(NULL);
 }
 
 int CExtToolControlBar::GetHelpHitTestResult(int x, int y) const

@@ -173,3 +173,34 @@ TEST(MdiMenuBar, TakesTheDocumentMenuFromTheMdiClientAndHooksTheActiveChild)
     EXPECT_EQ(f.bar->m_hWndHooked, first->m_hWnd);
     EXPECT_FALSE(f.bar->IsWindowHooked(second->m_hWnd));
 }
+
+TEST(MdiMenuBar, AHiddenActiveChildCountsUnlessItIsPseudoInactive)
+{
+    MdiMenuFrame f;
+    CMDIChildWnd* child = f.NewChild();
+    ASSERT_EQ(child->m_hWnd, f.bar->GetActiveMdiChild());
+    child->ModifyStyle(WS_VISIBLE, 0);
+    EXPECT_EQ(child->m_hWnd, f.bar->GetActiveMdiChild());
+    child->m_bPseudoInactive = TRUE;
+    EXPECT_EQ((HWND)NULL, f.bar->GetActiveMdiChild());
+    child->m_bPseudoInactive = FALSE;
+}
+
+TEST(MdiMenuBar, AFrameChangeOfAMaximisedChildAsksForARebuildOnlyWithoutItsDocumentButton)
+{
+    MdiMenuFrame f;
+    CMDIChildWnd* child = f.NewChild();
+    f.Maximize(child);
+    f.Sync();
+    PumpPending();
+    ASSERT_NE(f.Doc(), nullptr);
+    const BYTE pending = CExtMenuControlBar::kOptUpdatePending;
+    ASSERT_EQ(0, f.bar->m_nOptionsA & pending);
+    const UINT frameChange = SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
+    child->SetWindowPos(NULL, 0, 0, 0, 0, frameChange);
+    EXPECT_EQ(0, f.bar->m_nOptionsA & pending);
+    f.bar->RemoveAllButtons();
+    child->SetWindowPos(NULL, 0, 0, 0, 0, frameChange);
+    EXPECT_NE(0, f.bar->m_nOptionsA & pending);
+    PumpPending();
+}

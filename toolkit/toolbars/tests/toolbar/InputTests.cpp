@@ -640,8 +640,13 @@ TEST_F(InputTest, APressOffTheBarAndAHoverPollInADisabledFrameLeaveNoHotButton)
     EXPECT_EQ(nullptr, CExtControlBar::GetDraggedBar());
     EXPECT_NE(f.pBar->m_hWnd, ::GetCapture());
 
-    // A modal dialog disables the frame: the next poll clears the hot button.
+    // A modal dialog disables the frame: the next poll clears the hot button
+    // though the pointer still rests on it.
+    CPoint cutScreen(cut);
+    f.pBar->ClientToScreen(&cutScreen);
+    ::SetCursorPos(cutScreen.x, cutScreen.y);
     f.pBar->UpdateHover(cut.x, cut.y, false);
+    f.pBar->SendMessage(WM_TIMER, 9950);
     ASSERT_TRUE(f.Button(ID_TB_CUT)->IsHover());
     f.pFrame->EnableWindow(FALSE);
     f.pBar->SendMessage(WM_TIMER, 9950);
