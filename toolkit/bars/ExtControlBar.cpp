@@ -1012,7 +1012,12 @@ bool CExtControlBar::QueryFocusChangingEnabled(HWND hWndParent, CWnd* pWndSender
 
 void CExtControlBar::EnableContentImpl(bool bEnable)
 {
-    HWND hChild = m_hWnd != NULL ? ::GetWindow(m_hWnd, GW_CHILD) : NULL;
+    // Containers hold bars, not content of their own.
+    if (m_hWnd == NULL || IsKindOf(RUNTIME_CLASS(CExtDynControlBar)))
+        return;
+    // While the auto-hide slider shows the bar, the content is the slider's child.
+    CExtDynAutoHideSlider* pSlider = CExtDynAutoHideSlider::FindSliderShowing(this);
+    HWND hChild = ::GetWindow(pSlider != NULL ? pSlider->m_hWnd : m_hWnd, GW_CHILD);
     if (hChild != NULL)
         ::EnableWindow(hChild, bEnable);
 }

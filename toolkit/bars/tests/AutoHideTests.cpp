@@ -380,6 +380,19 @@ TEST_F(AutoHideTest, ThePanelsMenuListsAnAutoHiddenPanelButNotATemporarilyHidden
     g_CmdManagerHolder->DetachWndFromProfile(f.pFrame->m_hWnd, true);
 }
 
+TEST_F(AutoHideTest, DisablingTheContentOfAnAutoHiddenPanelReachesItInTheSlider)
+{
+    CExtControlBar* pPanel = AddPanel(0xE904, AFX_IDW_DOCKBAR_LEFT);
+    HWND hContent = ::GetWindow(pPanel->m_hWnd, GW_CHILD);
+    ASSERT_TRUE(pPanel->SetAutoHideMode(true));
+    PumpPending();
+    ASSERT_EQ(hSlider, ::GetParent(hContent));
+    pPanel->DisableContent();
+    EXPECT_FALSE(::IsWindowEnabled(hContent));
+    pPanel->EnableContent();
+    EXPECT_TRUE(::IsWindowEnabled(hContent));
+}
+
 TEST_F(AutoHideTest, RenamingAnAutoHiddenPanelWidensItsTab)
 {
     CExtControlBar* pPanel = AddPanel(0xE903, AFX_IDW_DOCKBAR_BOTTOM);

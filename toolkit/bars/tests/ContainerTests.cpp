@@ -316,6 +316,9 @@ TEST_F(ContainerTest, HidingAContainerHidesTheContainersNestedInIt)
     EXPECT_FALSE(pOuter->GetStyle() & WS_VISIBLE);
     // Hidden, or to be hidden at the nested container's next layout.
     EXPECT_TRUE(!(pInner->GetStyle() & WS_VISIBLE) || (pInner->m_nStateFlags & CControlBar::delayHide));
+    // A container has no content of its own to disable.
+    pOuter->DisableContent();
+    EXPECT_TRUE(pOuter->GetInnerDockBar()->IsWindowEnabled());
 }
 
 TEST_F(ContainerTest, CompressionDestroysAContainerLeftWithoutPanels)
