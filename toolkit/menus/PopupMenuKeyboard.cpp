@@ -64,8 +64,8 @@ bool CExtPopupMenuWnd::IsModifierKeyDown(LPARAM keyData)
 }
 
 // While the site holds a tree whose focus menu has no window, the focus goes
-// to the deepest live menu; with none left the tree closes. Input is never
-// swallowed by an invisible menu.
+// to the deepest live menu; with none left the tree closes and takes its
+// hooks with it, so no invisible menu holds the keyboard.
 CExtPopupMenuWnd* CExtPopupMenuWnd::RecoverFocusMenu()
 {
     CExtPopupMenuSite& site = g_PopupMenuSite;
@@ -110,12 +110,16 @@ LRESULT CALLBACK CExtPopupMenuWnd::KeyboardHookProc(int nCode, WPARAM wParam, LP
             return ::CallNextHookEx(site->GetKeyboardHook(), nCode, wParam, lParam);
         return 1;
     }
-    if (!site->IsEmpty() && !site->IsClosing())
-        return 1;
-    // No tree (or it just closed): the key belongs to the application.
+    // No live menu: the hook goes with the tree, so only the key that found it
+    // dying is swallowed; a modifier's key-up ends what is left and passes on.
     if (CExtPopupToolbarTracking::Get().IsMenuTracking())
         return 1;
-    return ::CallNextHookEx(site->GetKeyboardHook(), nCode, wParam, lParam);
+    if ((lParam & 0x80000000) != 0 && IsModifierKeyDown(lParam))
+    {
+        CancelMenuTracking();
+        return ::CallNextHookEx(site->GetKeyboardHook(), nCode, wParam, lParam);
+    }
+    return 1;
 }
 
 int CExtPopupMenuWnd::FindDefaultItem() const
@@ -362,7 +366,7 @@ bool CExtPopupMenuWnd::TranslateKeyboardEvent(UINT nVirtualKey, UINT nRepeatCoun
 {
     const HWND self = m_hWnd;
     CExtPopupMenuSite& site = g_PopupMenuSite;
-    if (self == NULL || !::IsWindow(self) || !m_bAnimationDone || site.IsClosing() || site.IsEmpty() ||
+    if (self == NULL || !::IsWindow(self) || !m_bAnimationDone || IsResizing() || site.IsClosing() || site.IsEmpty() ||
         site.GetAnimatingMenu() != NULL)
         return true;
 

@@ -571,7 +571,8 @@ TEST_F(MenuMouseTest, APressOnTheResizeBarResizesTheMenuUntilAReleaseOrAKey)
          {0, 30}},
         {"shrunk to the minimum", 0, {-400, -400}, {0, 0}, MOUSEEVENTF_LEFTUP, {-1, -1}},
         {"held at the maximum", 0, {60, 60}, {1, 1}, MOUSEEVENTF_RIGHTUP, {-2, -2}},
-        {"Escape", 0, {40, 30}, {0, 0}, 0, {0, 0}},
+        // The menu's keys are its own only once it no longer resizes: Escape just ends the resizing.
+        {"Escape", 0, {40, 30}, {0, 0}, 0, {40, 30}},
     };
     for (const Case& c : cases)
     {
@@ -645,13 +646,6 @@ TEST_F(MenuMouseTest, APressOnTheResizeBarResizesTheMenuUntilAReleaseOrAKey)
             SendMouse(MOUSEEVENTF_LEFTUP);
         // Step 2 is reached only while the menu resizes, after a move resized it.
         ASSERT_TRUE(ended) << step;
-        if (c.endWith == 0)
-        {
-            // The menu's own keys see Escape first: it ends the loop by closing the menu.
-            EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
-            EXPECT_EQ((HWND)NULL, ::GetCapture());
-            continue;
-        }
         ASSERT_TRUE(IsOpen(menu));
         EXPECT_FALSE(menu->IsResizing());
         EXPECT_NE(menu->m_hWnd, ::GetCapture());

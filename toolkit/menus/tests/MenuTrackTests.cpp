@@ -1140,3 +1140,42 @@ TEST_F(MenuKeyboardTest, AFocusMenuWithoutWindowNeverLocksTheKeyboard)
         EXPECT_EQ(1, m_frame->Count(WM_KEYDOWN));
     }
 }
+
+TEST_F(MenuKeyboardTest, KeysAreConsumedWithoutEffectWhileTheMenuIsResized)
+{
+    CExtPopupMenuWnd* menu = TrackKeyMenu();
+    ASSERT_NE(nullptr, menu);
+    menu->m_bResizing = true;
+    TypeKeys({VK_DOWN, VK_ESCAPE});
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_EQ(-1, menu->GetCurrentIndex());
+    EXPECT_EQ(0, m_frame->Count(WM_KEYDOWN));
+    menu->m_bResizing = false;
+    TypeKeys({VK_DOWN});
+    EXPECT_EQ(0, menu->GetCurrentIndex());
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+TEST_F(MenuKeyboardTest, AKeyThatFindsNoLiveMenuIsSwallowedUnlessAModifierIsReleased)
+{
+    // The hook is gone once the tree closes; this is the key that reached it
+    // while the tree was going.
+    ASSERT_TRUE(g_PopupMenuSite.IsEmpty());
+    struct Case
+    {
+        const char* name;
+        WPARAM key;
+        LPARAM data;
+        LRESULT result;
+    } cases[] = {
+        {"key-down", 'Q', 1, 1},
+        {"key-up", 'Q', (LPARAM)0xC0000001, 1},
+        {"key-down with alt", 'Q', (LPARAM)0x20000001, 1},
+        {"key-up with alt", VK_MENU, (LPARAM)0xE0000001, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.result, CExtPopupMenuWnd::KeyboardHookProc(HC_ACTION, c.key, c.data));
+    }
+}
