@@ -20,6 +20,7 @@
 #include "paint/ExtBitmap.h"
 #include "tabs/ExtTabPageContainerWnd.h"
 #include "tabs/ExtTabWnd.h"
+#include "toolbars/ExtCustomizeSite.h"
 #include "toolbars/ExtToolControlBar.h"
 
 CExtExplicitGlobal<CExtBitmap> g_SharedBitmapSlot;
@@ -87,8 +88,9 @@ int ExtRegisterToolkitClasses()
 
 int ExtToolkitStartUp(ExtToolkitStartUpLog_t pfnLog)
 {
-    // Slots to come, in this place: two empty command icons and the strings
-    // "False" and "True" of the grid cells. The first glyph table is
+    // The strings "False" and "True" of the grid cells are their class's
+    // statics (ExtGridCellCheck.cpp); the font-face cell draws no command
+    // icon, so it keeps no empty ones. The first glyph table is
     // constant data of the paint manager, built with its one file before
     // any code runs (PaintGlyphs.cpp), its rotated glyphs after their sources.
 
@@ -133,7 +135,7 @@ int ExtToolkitStartUp(ExtToolkitStartUpLog_t pfnLog)
     BuildSlot(CExtHookSpy::g_listSpies, "hook-spy list", pfnLog);
     BuildSlot(CExtHookSink::g_mapHookChains, "hook-chain map", pfnLog);
 
-    // Slot to come, in this place: the customization-site map.
+    BuildSlot(CExtCustomizeSite::g_mapTopLevelParents, "customization-site map", pfnLog);
 
     // The fifth set (4, 80) is built with the others and handed out by no theme.
     BuildSlot(g_AnimationParameterSetsSlot, "animation parameter sets", pfnLog);
@@ -153,9 +155,9 @@ void ExtToolkitTearDown(ExtToolkitTeardownLog_t pfnLog)
     // none exists yet.
 
     // Group 2. The second glyph table is constant data, destroyed after the
-    // program's exit. Slot to come after the animation parameter sets: the
-    // customization-site map.
+    // program's exit.
     DestroySlot(g_AnimationParameterSetsSlot, 2, "animation parameter sets", pfnLog);
+    DestroySlot(CExtCustomizeSite::g_mapTopLevelParents, 2, "customization-site map", pfnLog);
     DestroySlot(CExtHookSink::g_mapHookChains, 2, "hook-chain map", pfnLog);
     DestroySlot(CExtHookSpy::g_listSpies, 2, "hook-spy list", pfnLog);
     DestroySlot(CExtIPAddressCtrl::g_listIPAddressCtrls, 2, "IP-address control list", pfnLog);
@@ -192,6 +194,6 @@ void ExtToolkitTearDown(ExtToolkitTeardownLog_t pfnLog)
     DestroySlot(g_PaintManagerHolderSlot, 7, "paint manager holder", pfnLog);
 
     // Group 8, after the paint manager that draws with them: the first glyph
-    // table, constant data destroyed after the program's exit; slots to come:
-    // the two strings, the two command icons.
+    // table, constant data destroyed after the program's exit; the grid
+    // cells' two strings go with the other statics after it.
 }

@@ -15,6 +15,7 @@
 #include "PopupTipWnd.h"
 #include "SoundPlayer.h"
 #include "controls/ExtIPAddressCtrl.h"
+#include "toolbars/ExtCustomizeSite.h"
 
 #include <afxwin.h>
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ bool AnyBuilt()
            g_SoundPlayerHolderSlot.IsBuilt() || CExtSoundPlayer::g_SoundReadyEvent.IsBuilt() ||
            CExtSoundPlayer::g_SoundLock.IsBuilt() || g_PopupMenuSiteSlot.IsBuilt() ||
            CExtPopupMenuWnd::g_listAllMenus.IsBuilt() || CExtPopupMenuTipWnd::g_listAllTips.IsBuilt() ||
-           CExtIPAddressCtrl::g_listIPAddressCtrls.IsBuilt();
+           CExtIPAddressCtrl::g_listIPAddressCtrls.IsBuilt() || CExtCustomizeSite::g_mapTopLevelParents.IsBuilt();
 }
 
 class ToolkitLifetimeTest : public testing::Test
@@ -110,10 +111,11 @@ TEST_F(ToolkitLifetimeTest, StartUpBuildsInTheToolkitOrderAndOnlyOnce)
 {
     ExtToolkitStartUp(&LogConstruction);
     const std::vector<std::string> expected = {
-        "paint manager holder", "shared bitmap",          "control-bar data",        "sound-player lock",
-        "popup-menu site",      "sound-player event",     "tip-window list",         "popup-menu list",
-        "sound-player holder",  "command manager holder", "resource manager holder", "IP-address control list",
-        "window-class cursors", "hook-spy list",          "hook-chain map",          "animation parameter sets"};
+        "paint manager holder",    "shared bitmap",          "control-bar data",        "sound-player lock",
+        "popup-menu site",         "sound-player event",     "tip-window list",         "popup-menu list",
+        "sound-player holder",     "command manager holder", "resource manager holder", "IP-address control list",
+        "window-class cursors",    "hook-spy list",          "hook-chain map",          "customization-site map",
+        "animation parameter sets"};
     EXPECT_EQ(expected, g_built);
     // A second start-up keeps what exists.
     CExtPaintManager::CExtPaintManagerAutoPtr* holder = g_PaintManagerHolderSlot.Peek();
@@ -188,12 +190,22 @@ TEST_F(ToolkitLifetimeTest, TeardownRunsInOrderAndThePaintManagerOutlivesTheMana
 
     ExtToolkitTearDown(&LogDestruction);
 
-    const std::vector<std::pair<int, std::string>> expected = {
-        {2, "animation parameter sets"}, {2, "hook-chain map"},          {2, "hook-spy list"},
-        {2, "IP-address control list"},  {3, "resource manager holder"}, {4, "command manager holder"},
-        {5, "sound-player holder"},      {5, "popup-menu site"},         {5, "popup-menu list"},
-        {5, "tip-window list"},          {5, "sound-player event"},      {5, "sound-player lock"},
-        {6, "control-bar data"},         {6, "shared bitmap"},           {7, "paint manager holder"}};
+    const std::vector<std::pair<int, std::string>> expected = {{2, "animation parameter sets"},
+                                                               {2, "customization-site map"},
+                                                               {2, "hook-chain map"},
+                                                               {2, "hook-spy list"},
+                                                               {2, "IP-address control list"},
+                                                               {3, "resource manager holder"},
+                                                               {4, "command manager holder"},
+                                                               {5, "sound-player holder"},
+                                                               {5, "popup-menu site"},
+                                                               {5, "popup-menu list"},
+                                                               {5, "tip-window list"},
+                                                               {5, "sound-player event"},
+                                                               {5, "sound-player lock"},
+                                                               {6, "control-bar data"},
+                                                               {6, "shared bitmap"},
+                                                               {7, "paint manager holder"}};
     ASSERT_EQ(expected.size(), g_log.size());
     for (size_t i = 0; i < expected.size(); i++)
     {
@@ -206,9 +218,9 @@ TEST_F(ToolkitLifetimeTest, TeardownRunsInOrderAndThePaintManagerOutlivesTheMana
         }
     }
     // The resource manager goes first of the managers, then the command manager.
-    EXPECT_TRUE(g_log[4].bCmdManagerAlive);
-    EXPECT_FALSE(g_log[5].bResourceManagerAlive);
-    EXPECT_FALSE(g_log[6].bCmdManagerAlive);
+    EXPECT_TRUE(g_log[5].bCmdManagerAlive);
+    EXPECT_FALSE(g_log[6].bResourceManagerAlive);
+    EXPECT_FALSE(g_log[7].bCmdManagerAlive);
     EXPECT_FALSE(AnyBuilt());
 }
 
