@@ -42,6 +42,19 @@ TEST_F(InputTest, PressAndReleaseGiveTheFrameExactlyOneCommand)
     EXPECT_EQ(-1, f.pBar->GetPressedButton());
 }
 
+TEST_F(InputTest, ADoubleClickOnAButtonGivesItsCommandTwice)
+{
+    f.Create();
+    const CPoint pt = f.Centre(ID_TB_CUT);
+    Send(WM_LBUTTONDOWN, pt);
+    Send(WM_LBUTTONUP, pt);
+    Send(WM_LBUTTONDBLCLK, pt);
+    Send(WM_LBUTTONUP, pt);
+    PumpPending();
+    EXPECT_EQ((std::vector<UINT>{ID_TB_CUT, ID_TB_CUT}), f.pFrame->m_commands);
+    EXPECT_FALSE(f.Button(ID_TB_CUT)->IsPressed());
+}
+
 TEST_F(InputTest, ReleasingOffTheButtonGivesNoCommandAndMovingBackShowsThePress)
 {
     f.Create();
