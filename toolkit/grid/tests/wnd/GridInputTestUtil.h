@@ -22,7 +22,10 @@ private:
         in.ki.wVk = m_vk;
         in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
         ::SendInput(1, &in, sizeof(in));
-        for (int i = 0; i < 20 && ((::GetAsyncKeyState(m_vk) & 0x8000) != 0) == up; ++i)
+        // Until the key's state changed: on a busy machine the input can take
+        // far longer than a few pumps to arrive.
+        for (const DWORD start = ::GetTickCount();
+             ((::GetAsyncKeyState(m_vk) & 0x8000) != 0) == up && ::GetTickCount() - start < 10000;)
         {
             PaintTestPump();
             ::Sleep(5);

@@ -23,7 +23,9 @@ private:
         in.type = INPUT_MOUSE;
         in.mi.dwFlags = flags;
         ::SendInput(1, &in, sizeof(in));
-        for (int i = 0; i < 40 && ((::GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0) != down; ++i)
+        // Until the button's state changed, however late a busy machine delivers it.
+        for (const DWORD start = ::GetTickCount();
+             ((::GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0) != down && ::GetTickCount() - start < 10000;)
             ::Sleep(5);
     }
 };
