@@ -300,29 +300,35 @@ void CExtPopupMenuWnd::StartItemDrag(int index, CPoint point)
     Invalidate(FALSE);
 }
 
-bool CExtPopupMenuWnd::TrackFieldWidth(int index, CPoint point)
+int CExtPopupMenuWnd::HitFieldEdge(int index, CPoint point, RECT& edit)
 {
-    CExtCustomizeSite* site = SiteOf(m_hWndCmdReceiver);
     MENUITEMDATA& item = *m_items[index];
     Node* node = item.m_pNode;
-    if (site == NULL || index != m_nCurIndex || (node->GetFlags() & Node::flagResizable) == 0)
-        return false;
+    if (node == NULL || index != m_nCurIndex || (node->GetFlags() & Node::flagResizable) == 0)
+        return 0;
     RECT rcItem;
     GetItemRect(index, &rcItem);
     SIZE mark = {};
     GetMenuPaintManager()->GetDropMarkerSize(mark);
     const int strip = (std::max)(2, (int)mark.cx / 2);
-    RECT edit;
     item.GetInplaceEditRect(&edit, &rcItem, IsRightToLeft());
     edit.top = rcItem.top;
     edit.bottom = rcItem.bottom;
     if ((node->GetFlags() & Node::flagCombo) != 0)
         edit.right += GetMenuPaintManager()->GetDropDownButtonWidth(NULL);
-    const int side = point.x < edit.left + strip && point.x >= edit.left - strip     ? -1
-                     : point.x >= edit.right - strip && point.x < edit.right + strip ? 1
-                                                                                     : 0;
+    return point.x < edit.left + strip && point.x >= edit.left - strip     ? -1
+           : point.x >= edit.right - strip && point.x < edit.right + strip ? 1
+                                                                           : 0;
+}
+
+bool CExtPopupMenuWnd::TrackFieldWidth(int index, CPoint point)
+{
+    CExtCustomizeSite* site = SiteOf(m_hWndCmdReceiver);
+    RECT edit;
+    const int side = site != NULL ? HitFieldEdge(index, point, edit) : 0;
     if (side == 0)
         return false;
+    Node* node = m_items[index]->m_pNode;
     int minWidth = 0, maxWidth = 0x7FFF;
     site->GetTextFieldWidthLimits(NULL, node, minWidth, maxWidth);
     const HWND self = m_hWnd;

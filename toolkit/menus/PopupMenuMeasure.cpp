@@ -511,8 +511,17 @@ BOOL CExtPopupMenuWnd::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
             return TRUE;
         }
         if (hit >= 0 && hit < GetItemCount() && m_items[hit]->IsInplace() && !m_items[hit]->HasCallback() &&
-            (m_items[hit]->m_nState4 & MENUITEMDATA::kEditable) != 0 && !IsCustomizeMode())
+            (m_items[hit]->m_nState4 & MENUITEMDATA::kEditable) != 0)
         {
+            RECT rcEdit;
+            if (IsCustomizeMode())
+            {
+                if (HitFieldEdge(hit, pt, rcEdit) == 0)
+                    return CExtPopupBaseWnd::OnSetCursor(pWnd, nHitTest, message);
+                const HCURSOR sizing = ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(30262));
+                ::SetCursor(sizing != NULL ? sizing : ::LoadCursor(NULL, IDC_SIZEWE));
+                return TRUE;
+            }
             if (edit)
             {
                 ::SetCursor(::LoadCursor(NULL, IDC_IBEAM));

@@ -703,6 +703,8 @@ protected:
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
     // Customize mode: the width of a resizable field item (edge strip hit).
+    // The side of the selected field's edit whose strip holds the point: -1, 1, or 0 for none.
+    int HitFieldEdge(int index, CPoint point, RECT& edit);
     bool TrackFieldWidth(int index, CPoint point);
     void StartItemDrag(int index, CPoint point);
     bool IsDroppedOnOwnPlace(CExtCustomizeCmdTreeNode* dragged, int siblingIndex) const;

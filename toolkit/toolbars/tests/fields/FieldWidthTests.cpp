@@ -176,6 +176,22 @@ TEST_F(FieldWidthTest, FieldNodesInAMenuAreInplaceItemsWhoseEdgeTracksTheWidth)
     menu->GetItemRect(0, &rcItem);
     menu->GetItem(0).GetInplaceEditRect(&rcEdit, &rcItem, menu->IsRightToLeft());
     const CPoint at(rcEdit.right - 1, (rcItem.top + rcItem.bottom) / 2);
+    // The sizing cursor shows on the edge strip only, not over the text.
+    HCURSOR sizing = ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(30262));
+    if (sizing == NULL)
+        sizing = ::LoadCursor(NULL, IDC_SIZEWE);
+    const struct
+    {
+        CPoint at;
+        bool sizing;
+    } points[] = {{at, true}, {CPoint((rcEdit.left + rcEdit.right) / 2, at.y), false}};
+    for (const auto& point : points)
+    {
+        PointAt(menu, point.at);
+        ::SetCursor(::LoadCursor(NULL, IDC_ARROW));
+        menu->SendMessage(WM_SETCURSOR, (WPARAM)menu->m_hWnd, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        EXPECT_EQ(point.sizing, ::GetCursor() == sizing) << point.at.x;
+    }
     PointAt(menu, at);
     CTimerAction drag(30, [] { ResizeBy(25, WM_LBUTTONUP); });
     menu->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
