@@ -822,6 +822,14 @@ uint8_t TypeOf(const kivObj_C* o)
 {
     return o ? o->m_nType : 0;
 }
+// The two ends of a link or value record.
+template <class R> void SetEnds(R* rec, const kivObj_C* start, const kivObj_C* end)
+{
+    rec->fStartType = TypeOf(start);
+    rec->fStartID = IdOf(start);
+    rec->fEndType = TypeOf(end);
+    rec->fEndID = IdOf(end);
+}
 } // namespace
 
 kivType_C* kivDB_C::CreateType(uint8_t type, const wchar_t* name, const wchar_t* icon, kivType_C* parent,
@@ -893,10 +901,7 @@ kivLink_C* kivDB_C::CreateLink(uint8_t type, kivObj_C* start, kivObj_C* end)
     kivLink_C* rec = static_cast<kivLink_C*>(NewRecord(type, kivKindLink, &reused));
     if (!rec)
         return nullptr;
-    rec->fStartType = TypeOf(start);
-    rec->fStartID = IdOf(start);
-    rec->fEndType = TypeOf(end);
-    rec->fEndID = IdOf(end);
+    SetEnds(rec, start, end);
     return static_cast<kivLink_C*>(FinishCreate(rec, reused));
 }
 
@@ -906,10 +911,7 @@ kivVal_C* kivDB_C::CreateVal(uint8_t type, kivObj_C* start, kivObj_C* end, const
     kivVal_C* rec = static_cast<kivVal_C*>(NewRecord(type, kivKindVal, &reused));
     if (!rec)
         return nullptr;
-    rec->fStartType = TypeOf(start);
-    rec->fStartID = IdOf(start);
-    rec->fEndType = TypeOf(end);
-    rec->fEndID = IdOf(end);
+    SetEnds(rec, start, end);
     rec->fValue = InternText(value);
     return static_cast<kivVal_C*>(FinishCreate(rec, reused));
 }

@@ -20,6 +20,23 @@ int LinksOf(kivDB_C* db, const kivFileD_C* file, utPtrList_C& list)
     return db->QueryLinks(list, kivTypeFTag, 0, 0, kivTypeFile, file->GetID());
 }
 
+// Calls take(db, link) on each FTag row that ends at the file; the count of
+// rows it says it took.
+template <class Take> int EachLink(const kivFileD_C* file, Take take)
+{
+    kivDB_C* db = DBOf(file);
+    if (!db)
+        return 0;
+    utList_C<kivLink_C> links;
+    LinksOf(db, file, links);
+    int n = 0;
+    utListNode_S* pos = links.GetHeadPosition();
+    while (kivLink_C* link = utList_C<kivLink_C>::GetNext(pos))
+        if (take(db, link))
+            ++n;
+    return n;
+}
+
 bool SetText(kivDB_C* db, kivFileD_C* file, const wchar_t* name, const wchar_t* value)
 {
     if (kivProp_C* p = db->FindProp(kivTypePropText, file, name))
@@ -123,44 +140,26 @@ bool kivFileD_C::LinkObj(kivObj_C* obj, bool exclusive)
 
 int kivFileD_C::Unlink(kivObj_C* obj)
 {
-    kivDB_C* db = DBOf(this);
-    if (!db)
-        return 0;
-    utList_C<kivLink_C> links;
-    LinksOf(db, this, links);
-    int n = 0;
-    utListNode_S* pos = links.GetHeadPosition();
-    while (kivLink_C* link = utList_C<kivLink_C>::GetNext(pos))
-    {
-        if (!obj || link->fStartID == obj->GetID())
-        {
-            db->DeleteObj(link, false);
-            ++n;
-        }
-    }
-    return n;
+    return EachLink(this,
+                    [obj](kivDB_C* db, kivLink_C* link)
+                    {
+                        if (obj && link->fStartID != obj->GetID())
+                            return false;
+                        db->DeleteObj(link, false);
+                        return true;
+                    });
 }
 
 int kivFileD_C::GetLinkedPOIs(utList_C<kivPOI_C>& list) const
 {
-    kivDB_C* db = DBOf(this);
-    if (!db)
-        return 0;
-    utList_C<kivLink_C> links;
-    LinksOf(db, this, links);
-    int n = 0;
-    utListNode_S* pos = links.GetHeadPosition();
-    while (kivLink_C* link = utList_C<kivLink_C>::GetNext(pos))
-    {
-        if (!link->fStartID)
-            continue;
-        if (kivPOI_C* poi = link->GetStartPOI())
-        {
-            list.AddTail(poi);
-            ++n;
-        }
-    }
-    return n;
+    return EachLink(this,
+                    [&list](kivDB_C*, kivLink_C* link)
+                    {
+                        kivPOI_C* poi = link->fStartID ? link->GetStartPOI() : nullptr;
+                        if (poi)
+                            list.AddTail(poi);
+                        return poi != nullptr;
+                    });
 }
 
 kivPOI_C* kivFileD_C::GetFirstLinkedPOI() const

@@ -239,12 +239,7 @@ int kivLine_C::DeleteValues(const kivType_C* type)
 
 bool kivLine_C::SetType(kivType_C* type)
 {
-    kivDB_C* db = DBOf(this);
-    if (!db)
-        return false;
-    RetypeValues(db, this, GetTypeObj(), type);
-    SetTypeID(IdOf(type), true);
-    return true;
+    return Retype(this, type);
 }
 
 // ---------------------------------------------------------------------------

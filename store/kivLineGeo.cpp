@@ -343,49 +343,49 @@ bool kivLine_C::GetPixelBox(kivIntRect_C& box)
     return node->GetPixelBox(box);
 }
 
-int kivLine_C::GetSegments(utList_C<kivGeoNode_C>& list, const kivGeoRect_C& box)
+namespace
 {
-    kivGeoNode_C* node = EnsureSegments(this);
+// The segments of the line that pass keep, added to list; their count.
+template <class Keep> int CollectSegments(kivLine_C* line, utList_C<kivGeoNode_C>& list, Keep keep)
+{
+    kivGeoNode_C* node = EnsureSegments(line);
     if (!node)
         return 0;
     // Stale segment boxes would hide segments from the search.
     if (!node->IsBoxValid())
-        RebuildBoxes();
+        line->RebuildBoxes();
     int n = 0;
     for (kivGeoNode_C* seg = node->GetFirstChild(); seg; seg = seg->GetNextSibling())
     {
-        if (box.IsValid())
-        {
-            if (!seg->HasGeoBox() ||
-                !RangesOverlap(box, seg->m_dGeoMinX, seg->m_dGeoMinY, seg->m_dGeoMaxX, seg->m_dGeoMaxY))
-                continue;
-        }
+        if (!keep(seg))
+            continue;
         list.AddTail(seg);
         ++n;
     }
     return n;
 }
+} // namespace
+
+int kivLine_C::GetSegments(utList_C<kivGeoNode_C>& list, const kivGeoRect_C& box)
+{
+    return CollectSegments(this, list,
+                           [&box](const kivGeoNode_C* seg)
+                           {
+                               return !box.IsValid() ||
+                                      (seg->HasGeoBox() && RangesOverlap(box, seg->m_dGeoMinX, seg->m_dGeoMinY,
+                                                                         seg->m_dGeoMaxX, seg->m_dGeoMaxY));
+                           });
+}
 
 int kivLine_C::GetSegmentsInPixelBox(utList_C<kivGeoNode_C>& list, const kivIntRect_C& box)
 {
-    kivGeoNode_C* node = EnsureSegments(this);
-    if (!node)
-        return 0;
-    if (!node->IsBoxValid())
-        RebuildBoxes();
-    int n = 0;
-    for (kivGeoNode_C* seg = node->GetFirstChild(); seg; seg = seg->GetNextSibling())
-    {
-        if (box.IsArea())
-        {
-            if (seg->m_nPixMinX == -1 || seg->m_nPixMaxX < box.min.x || seg->m_nPixMinX > box.max.x ||
-                seg->m_nPixMaxY < box.min.y || seg->m_nPixMinY > box.max.y)
-                continue;
-        }
-        list.AddTail(seg);
-        ++n;
-    }
-    return n;
+    return CollectSegments(this, list,
+                           [&box](const kivGeoNode_C* seg)
+                           {
+                               return !box.IsArea() || !(seg->m_nPixMinX == -1 || seg->m_nPixMaxX < box.min.x ||
+                                                         seg->m_nPixMinX > box.max.x || seg->m_nPixMaxY < box.min.y ||
+                                                         seg->m_nPixMinY > box.max.y);
+                           });
 }
 
 double kivLine_C::GetLength()

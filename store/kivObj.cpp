@@ -481,13 +481,22 @@ kivVStyle_C* kivType_C::GetVStyle() const
     return static_cast<kivVStyle_C*>(Resolve(kivTypeVStyle, fVStyleID));
 }
 
+namespace
+{
+// Copies a point into a record's two position fields; true when they changed.
+template <class F> bool SetPoint(F& x, F& y, const kivPoint_C& p)
+{
+    if (x == p.x && y == p.y)
+        return false;
+    x = p.x;
+    y = p.y;
+    return true;
+}
+} // namespace
+
 void kivCP_C::SetPos(const kivPoint_C& p, bool save)
 {
-    if (fPosX == p.x && fPosY == p.y)
-        return;
-    fPosX = p.x;
-    fPosY = p.y;
-    if (save)
+    if (SetPoint(fPosX, fPosY, p) && save)
         Update();
 }
 void kivCP_C::SetLongitude(double v, bool save)
@@ -505,11 +514,7 @@ kivMap_C* kivCP_C::GetMap() const
 
 void kivPOI_C::SetPos(const kivPoint_C& p, bool save)
 {
-    if (m_nPixelX == p.x && m_nPixelY == p.y)
-        return;
-    m_nPixelX = p.x;
-    m_nPixelY = p.y;
-    if (save)
+    if (SetPoint(m_nPixelX, m_nPixelY, p) && save)
         Update();
 }
 void kivPOI_C::SetGeoPoint(const kivGeoPoint_C& g, bool save)
@@ -532,11 +537,7 @@ kivType_C* kivPOI_C::GetTypeObj() const
 
 void kivWayPoint_C::SetPos(const kivPoint_C& p, bool save)
 {
-    if (fPosX == p.x && fPosY == p.y)
-        return;
-    fPosX = p.x;
-    fPosY = p.y;
-    if (save)
+    if (SetPoint(fPosX, fPosY, p) && save)
         Update();
 }
 void kivWayPoint_C::SetGeoPointRaw(const kivGeoPoint_C& g, bool save)

@@ -437,6 +437,10 @@ public:
     uint8_t fEndType;
     uint32_t fStartID;
     uint32_t fEndID;
+
+private:
+    // Re-points one end (its type and id fields) under the index's key change.
+    bool Repoint(uint8_t& type, uint32_t& id, kivObj_C* obj);
 };
 
 // Kind 5: value of an object (start) for a value definition (end).

@@ -70,12 +70,7 @@ kivMap_C* kivPOI_C::GetMap() const
 
 bool kivPOI_C::SetType(kivType_C* type)
 {
-    kivDB_C* db = DBOf(this);
-    if (!db)
-        return false;
-    RetypeValues(db, this, GetTypeObj(), type);
-    SetTypeID(IdOf(type), true);
-    return true;
+    return Retype(this, type);
 }
 
 int kivPOI_C::GetValues(utList_C<kivVal_C>& list, const kivType_C* type) const

@@ -213,22 +213,18 @@ int CollectPOIs(kivDB_C* db, const kivMap_C* map, utPtrList_C& list)
         return db->QueryByRef(list, kivTypePOI, kivTypeMap, map->GetID(), 0, 0);
     return db->QueryAll(kivTypePOI, list);
 }
-} // namespace
 
-int kivProject_C::GetPOIList(utList_C<kivPOI_C>& list, const kivMap_C* map, const kivGeoRect_C* box)
+// The POIs of the map that pass keep, added to list; their count.
+template <class Keep> int CollectPOIsWhere(kivDB_C* db, const kivMap_C* map, utList_C<kivPOI_C>& list, Keep keep)
 {
-    if (!IsOpen())
-        return 0;
-    if (!box || !box->IsValid())
-        return CollectPOIs(m_db, map, list);
     utList_C<kivObj_C> all;
-    CollectPOIs(m_db, map, all);
+    CollectPOIs(db, map, all);
     int n = 0;
     utListNode_S* pos = all.GetHeadPosition();
     while (pos)
     {
         kivPOI_C* poi = static_cast<kivPOI_C*>(utList_C<kivObj_C>::GetNext(pos));
-        if (box->Contains(poi->fRealLong, poi->fRealLati, false))
+        if (keep(poi))
         {
             list.AddTail(poi);
             ++n;
@@ -237,26 +233,46 @@ int kivProject_C::GetPOIList(utList_C<kivPOI_C>& list, const kivMap_C* map, cons
     return n;
 }
 
+// The lines of the map (by id) whose name matches pattern and that pass
+// keep, added to list; their count.
+template <class Keep>
+int CollectLinesWhere(kivDB_C* db, uint32_t mapId, const wchar_t* pattern, utList_C<kivObj_C>& list, Keep keep)
+{
+    utList_C<kivObj_C> lines;
+    db->QueryLines(lines, kivTypeLine, 0, 0, false, mapId, pattern);
+    int n = 0;
+    utListNode_S* pos = lines.GetHeadPosition();
+    while (pos)
+    {
+        kivLine_C* line = static_cast<kivLine_C*>(utList_C<kivObj_C>::GetNext(pos));
+        if (keep(line))
+        {
+            list.AddTail(line);
+            ++n;
+        }
+    }
+    return n;
+}
+} // namespace
+
+int kivProject_C::GetPOIList(utList_C<kivPOI_C>& list, const kivMap_C* map, const kivGeoRect_C* box)
+{
+    if (!IsOpen())
+        return 0;
+    if (!box || !box->IsValid())
+        return CollectPOIs(m_db, map, list);
+    return CollectPOIsWhere(
+        m_db, map, list, [box](const kivPOI_C* poi) { return box->Contains(poi->fRealLong, poi->fRealLati, false); });
+}
+
 int kivProject_C::GetPOIListPixel(utList_C<kivPOI_C>& list, const kivMap_C* map, const kivIntRect_C* box)
 {
     if (!IsOpen())
         return 0;
     if (!box || !box->IsArea())
         return CollectPOIs(m_db, map, list);
-    utList_C<kivObj_C> all;
-    CollectPOIs(m_db, map, all);
-    int n = 0;
-    utListNode_S* pos = all.GetHeadPosition();
-    while (pos)
-    {
-        kivPOI_C* poi = static_cast<kivPOI_C*>(utList_C<kivObj_C>::GetNext(pos));
-        if (box->Contains(poi->m_nPixelX, poi->m_nPixelY))
-        {
-            list.AddTail(poi);
-            ++n;
-        }
-    }
-    return n;
+    return CollectPOIsWhere(m_db, map, list,
+                            [box](const kivPOI_C* poi) { return box->Contains(poi->m_nPixelX, poi->m_nPixelY); });
 }
 
 int kivProject_C::GetLineList(utList_C<kivLine_C>& list, const wchar_t* pattern, bool all)
@@ -313,32 +329,22 @@ int kivProject_C::GetObjByCoordA(utList_C<kivObj_C>& list, const kivMap_C* map, 
     const bool useBox = box && box->IsValid();
     int n = 0;
     if (typeSet[kivTypeLine - 1])
-    {
-        utList_C<kivObj_C> lines;
-        m_db->QueryLines(lines, kivTypeLine, 0, 0, false, mapId, pattern);
-        utListNode_S* pos = lines.GetHeadPosition();
-        while (pos)
-        {
-            kivLine_C* line = static_cast<kivLine_C*>(utList_C<kivObj_C>::GetNext(pos));
-            if (useBox)
-            {
-                kivGeoRect_C lineBox;
-                // A line on one point has a box of no area; it still meets the
-                // box when the point lies inside.
-                if (!GetLineBox(line, lineBox))
-                    continue;
-                // Ranges overlapping on both axes, touching included; a line
-                // whose box has no area (one point, a straight north-south
-                // run) meets the box as well.
-                bool meets = !(lineBox.max.x < box->min.x || lineBox.min.x > box->max.x || lineBox.max.y < box->min.y ||
-                               lineBox.min.y > box->max.y);
-                if (!meets)
-                    continue;
-            }
-            list.AddTail(line);
-            ++n;
-        }
-    }
+        n += CollectLinesWhere(m_db, mapId, pattern, list,
+                               [&](kivLine_C* line)
+                               {
+                                   if (!useBox)
+                                       return true;
+                                   kivGeoRect_C lineBox;
+                                   // A line on one point has a box of no area; it still meets the
+                                   // box when the point lies inside.
+                                   if (!GetLineBox(line, lineBox))
+                                       return false;
+                                   // Ranges overlapping on both axes, touching included; a line
+                                   // whose box has no area (one point, a straight north-south
+                                   // run) meets the box as well.
+                                   return !(lineBox.max.x < box->min.x || lineBox.min.x > box->max.x ||
+                                            lineBox.max.y < box->min.y || lineBox.min.y > box->max.y);
+                               });
     if (typeSet[kivTypePOI - 1])
         n += m_db->QueryPOIs(list, kivTypePOI, nullptr, useBox ? box : nullptr, mapId, pattern);
     if (typeSet[kivTypeCP - 1])
@@ -373,26 +379,18 @@ int kivProject_C::GetObjByCoordPixel(utList_C<kivObj_C>& list, const kivMap_C* m
     const kivIntRect_C* pix = (box && box->IsArea()) ? box : nullptr;
     int n = 0;
     if (typeSet[kivTypeLine - 1])
-    {
-        utList_C<kivObj_C> lines;
-        m_db->QueryLines(lines, kivTypeLine, 0, 0, false, mapId, pattern);
-        utListNode_S* pos = lines.GetHeadPosition();
-        while (pos)
-        {
-            kivLine_C* line = static_cast<kivLine_C*>(utList_C<kivObj_C>::GetNext(pos));
-            if (pix)
-            {
-                bool meets = false;
-                uint32_t steps = m_db->CountObj(kivTypeWP);
-                for (kivWayPoint_C* wp = line->GetFirstWP(); wp && steps && !meets; wp = wp->GetNext(), --steps)
-                    meets = pix->Contains(wp->fPosX, wp->fPosY);
-                if (!meets)
-                    continue;
-            }
-            list.AddTail(line);
-            ++n;
-        }
-    }
+        n += CollectLinesWhere(m_db, mapId, pattern, list,
+                               [&](kivLine_C* line)
+                               {
+                                   if (!pix)
+                                       return true;
+                                   bool meets = false;
+                                   uint32_t steps = m_db->CountObj(kivTypeWP);
+                                   for (kivWayPoint_C* wp = line->GetFirstWP(); wp && steps && !meets;
+                                        wp = wp->GetNext(), --steps)
+                                       meets = pix->Contains(wp->fPosX, wp->fPosY);
+                                   return meets;
+                               });
     if (typeSet[kivTypePOI - 1])
         n += m_db->QueryPOIs(list, kivTypePOI, pix, nullptr, mapId, pattern);
     if (typeSet[kivTypeCP - 1])

@@ -43,6 +43,16 @@ int DeleteValues(kivDB_C* db, uint8_t startType, uint32_t startId, const kivType
 // Moves or drops the object's values when its type changes from oldType to
 // newType (definitions are inherited from ancestor types).
 void RetypeValues(kivDB_C* db, kivObj_C* obj, kivType_C* oldType, kivType_C* newType);
+// SetType of a typed record: its values follow, then the new type id is saved.
+template <class R> bool Retype(R* rec, kivType_C* type)
+{
+    kivDB_C* db = DBOf(rec);
+    if (!db)
+        return false;
+    RetypeValues(db, rec, rec->GetTypeObj(), type);
+    rec->SetTypeID(IdOf(type), true);
+    return true;
+}
 // Deletes the named attributes the object owns, so that a record that later
 // reuses its id does not inherit them.
 void DeleteAttributes(kivDB_C* db, const kivObj_C* obj);

@@ -357,7 +357,7 @@ kivTagD_C* kivLink_C::GetEndTag() const
     return static_cast<kivTagD_C*>(Resolve(kivTypeTag, fEndID));
 }
 
-bool kivLink_C::SetStart(kivObj_C* obj)
+bool kivLink_C::Repoint(uint8_t& type, uint32_t& id, kivObj_C* obj)
 {
     kivDB_C* db = GetDB();
     if (!db)
@@ -365,24 +365,20 @@ bool kivLink_C::SetStart(kivObj_C* obj)
     if (!obj)
         return DeleteLink();
     db->KeyChanging(this);
-    fStartType = obj->m_nType;
-    fStartID = obj->m_nID;
+    type = obj->m_nType;
+    id = obj->m_nID;
     db->KeyChanged(this);
     return Update();
 }
 
+bool kivLink_C::SetStart(kivObj_C* obj)
+{
+    return Repoint(fStartType, fStartID, obj);
+}
+
 bool kivLink_C::SetEnd(kivObj_C* obj)
 {
-    kivDB_C* db = GetDB();
-    if (!db)
-        return false;
-    if (!obj)
-        return DeleteLink();
-    db->KeyChanging(this);
-    fEndType = obj->m_nType;
-    fEndID = obj->m_nID;
-    db->KeyChanged(this);
-    return Update();
+    return Repoint(fEndType, fEndID, obj);
 }
 
 bool kivLink_C::DeleteLink()

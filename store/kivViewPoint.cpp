@@ -174,12 +174,7 @@ kivType_C* kivVP_C::GetTypeObj() const
 
 bool kivVP_C::SetType(kivType_C* type)
 {
-    kivDB_C* db = DBOf(this);
-    if (!db)
-        return false;
-    RetypeValues(db, this, GetTypeObj(), type);
-    SetTypeID(IdOf(type), true);
-    return true;
+    return Retype(this, type);
 }
 
 int kivVP_C::GetValues(utList_C<kivVal_C>& list, const kivType_C* type) const

@@ -165,12 +165,19 @@ bool utIsLegalUtf8Sequence(const utUtf8_T* start, const utUtf8_T* end)
     return IsLegal(start, length);
 }
 
-int utConvUtf8ToUtf16(const utUtf8_T** sourceStart, const utUtf8_T* sourceEnd, utUtf16_T** targetStart,
-                      utUtf16_T* targetEnd, bool strict)
+namespace
+{
+
+// Decodes UTF-8 sequence by sequence. put(ch, target, end, result) writes one
+// code point into a target with room for at least one unit; any code but
+// utConvOK stops the conversion with the sequence unread. It may set result
+// to go on but report the text illegal at the end.
+template <class T, class Put>
+int FromUtf8(const utUtf8_T** sourceStart, const utUtf8_T* sourceEnd, T** targetStart, T* targetEnd, Put put)
 {
     int result = utConvOK;
     const utUtf8_T* source = *sourceStart;
-    utUtf16_T* target = *targetStart;
+    T* target = *targetStart;
     while (source < sourceEnd)
     {
         int extra = kTrailing[*source];
@@ -185,53 +192,58 @@ int utConvUtf8ToUtf16(const utUtf8_T** sourceStart, const utUtf8_T* sourceEnd, u
             break;
         }
         utUtf32_T ch = Decode(source, extra);
-        if (target >= targetEnd)
+        int stop = target < targetEnd ? put(ch, target, targetEnd, result) : int(utConvTargetExhausted);
+        if (stop != utConvOK)
         {
             source -= extra + 1;
-            result = utConvTargetExhausted;
+            result = stop;
             break;
-        }
-        if (ch <= kMaxBmp)
-        {
-            if (IsSurrogate(ch))
-            {
-                if (strict)
-                {
-                    source -= extra + 1;
-                    result = utConvSourceIllegal;
-                    break;
-                }
-                *target++ = utUtf16_T(kReplacement);
-            }
-            else
-                *target++ = utUtf16_T(ch);
-        }
-        else if (ch > kMaxUtf16)
-        {
-            if (strict)
-            {
-                source -= extra + 1;
-                result = utConvSourceIllegal;
-                break;
-            }
-            *target++ = utUtf16_T(kReplacement);
-        }
-        else
-        {
-            if (target + 1 >= targetEnd)
-            {
-                source -= extra + 1;
-                result = utConvTargetExhausted;
-                break;
-            }
-            ch -= 0x10000;
-            *target++ = utUtf16_T((ch >> 10) + kHighStart);
-            *target++ = utUtf16_T((ch & 0x3FF) + kLowStart);
         }
     }
     *sourceStart = source;
     *targetStart = target;
     return result;
+}
+
+// Writes a code point as UTF-16 into a target with room for at least one
+// unit. A surrogate value is replaced, or refused when strict; so is a value
+// above U+10FFFF, except that stopBeyond false only reports it (in result)
+// and writes nothing. A pair without room for both halves is refused.
+int PutUtf16(utUtf32_T ch, utUtf16_T*& target, const utUtf16_T* end, bool strict, bool stopBeyond, int& result)
+{
+    if (ch <= kMaxBmp)
+    {
+        if (IsSurrogate(ch) && strict)
+            return utConvSourceIllegal;
+        *target++ = utUtf16_T(IsSurrogate(ch) ? kReplacement : ch);
+        return utConvOK;
+    }
+    if (ch > kMaxUtf16)
+    {
+        if (!strict)
+            *target++ = utUtf16_T(kReplacement);
+        else if (stopBeyond)
+            return utConvSourceIllegal;
+        else
+            result = utConvSourceIllegal;
+        return utConvOK;
+    }
+    if (target + 1 >= end)
+        return utConvTargetExhausted;
+    ch -= 0x10000;
+    *target++ = utUtf16_T((ch >> 10) + kHighStart);
+    *target++ = utUtf16_T((ch & 0x3FF) + kLowStart);
+    return utConvOK;
+}
+
+} // namespace
+
+int utConvUtf8ToUtf16(const utUtf8_T** sourceStart, const utUtf8_T* sourceEnd, utUtf16_T** targetStart,
+                      utUtf16_T* targetEnd, bool strict)
+{
+    return FromUtf8(sourceStart, sourceEnd, targetStart, targetEnd,
+                    [strict](utUtf32_T ch, utUtf16_T*& target, utUtf16_T* end, int& result)
+                    { return PutUtf16(ch, target, end, strict, true, result); });
 }
 
 int utConvUtf16ToUtf8(const utUtf16_T** sourceStart, const utUtf16_T* sourceEnd, utUtf8_T** targetStart,
@@ -291,53 +303,16 @@ int utConvUtf16ToUtf8(const utUtf16_T** sourceStart, const utUtf16_T* sourceEnd,
 int utConvUtf8ToUtf32(const utUtf8_T** sourceStart, const utUtf8_T* sourceEnd, utUtf32_T** targetStart,
                       utUtf32_T* targetEnd, bool strict)
 {
-    int result = utConvOK;
-    const utUtf8_T* source = *sourceStart;
-    utUtf32_T* target = *targetStart;
-    while (source < sourceEnd)
-    {
-        int extra = kTrailing[*source];
-        if (extra >= sourceEnd - source)
-        {
-            result = utConvSourceExhausted;
-            break;
-        }
-        if (!IsLegal(source, extra + 1))
-        {
-            result = utConvSourceIllegal;
-            break;
-        }
-        utUtf32_T ch = Decode(source, extra);
-        if (target >= targetEnd)
-        {
-            source -= extra + 1;
-            result = utConvTargetExhausted;
-            break;
-        }
-        if (ch <= kMaxLegal)
-        {
-            if (IsSurrogate(ch))
-            {
-                if (strict)
-                {
-                    source -= extra + 1;
-                    result = utConvSourceIllegal;
-                    break;
-                }
-                *target++ = kReplacement;
-            }
-            else
-                *target++ = ch;
-        }
-        else
-        {
-            result = utConvSourceIllegal;
-            *target++ = kReplacement;
-        }
-    }
-    *sourceStart = source;
-    *targetStart = target;
-    return result;
+    return FromUtf8(sourceStart, sourceEnd, targetStart, targetEnd,
+                    [strict](utUtf32_T ch, utUtf32_T*& target, utUtf32_T*, int& result)
+                    {
+                        if (ch > kMaxLegal)
+                            result = utConvSourceIllegal;
+                        else if (IsSurrogate(ch) && strict)
+                            return int(utConvSourceIllegal);
+                        *target++ = ch > kMaxLegal || IsSurrogate(ch) ? kReplacement : ch;
+                        return int(utConvOK);
+                    });
 }
 
 int utConvUtf32ToUtf8(const utUtf32_T** sourceStart, const utUtf32_T* sourceEnd, utUtf8_T** targetStart,
@@ -421,40 +396,12 @@ int utConvUtf32ToUtf16(const utUtf32_T** sourceStart, const utUtf32_T* sourceEnd
             result = utConvTargetExhausted;
             break;
         }
-        utUtf32_T ch = *source++;
-        if (ch <= kMaxBmp)
+        int stop = PutUtf16(*source++, target, targetEnd, strict, false, result);
+        if (stop != utConvOK)
         {
-            if (IsSurrogate(ch))
-            {
-                if (strict)
-                {
-                    --source;
-                    result = utConvSourceIllegal;
-                    break;
-                }
-                *target++ = utUtf16_T(kReplacement);
-            }
-            else
-                *target++ = utUtf16_T(ch);
-        }
-        else if (ch > kMaxLegal)
-        {
-            if (strict)
-                result = utConvSourceIllegal;
-            else
-                *target++ = utUtf16_T(kReplacement);
-        }
-        else
-        {
-            if (target + 1 >= targetEnd)
-            {
-                --source;
-                result = utConvTargetExhausted;
-                break;
-            }
-            ch -= 0x10000;
-            *target++ = utUtf16_T((ch >> 10) + kHighStart);
-            *target++ = utUtf16_T((ch & 0x3FF) + kLowStart);
+            --source;
+            result = stop;
+            break;
         }
     }
     *sourceStart = source;

@@ -1,7 +1,9 @@
 #include "utString.h"
 #include "utFormatImpl.h"
+#include "utStringImpl.h"
 #include "utList.h"
 
+#include <algorithm>
 #include <stdlib.h>
 #include <string.h>
 #include <utility>
@@ -78,13 +80,7 @@ const wchar_t* utString_C::GetText() const
 
 wchar_t utString_C::GetAt(int index) const
 {
-    if (m_length <= 0)
-        return 0;
-    if (index < 0)
-        index = 0;
-    if (index >= m_length)
-        index = m_length - 1;
-    return m_buffer[index];
+    return utStrUnitAt(m_buffer, m_length, index);
 }
 
 int utString_C::ToInt() const
@@ -112,15 +108,7 @@ wchar_t* utString_C::Reserve(int n, bool keep)
 
 void utString_C::SetLength(int n)
 {
-    if (!m_buffer || n <= 0)
-    {
-        m_length = 0;
-        if (m_buffer)
-            m_buffer[0] = 0;
-        return;
-    }
-    m_length = n;
-    m_buffer[n] = 0;
+    utStrCut(m_buffer, m_length, n);
 }
 
 utString_C& utString_C::operator=(const wchar_t* text)
@@ -144,13 +132,7 @@ utString_C& utString_C::operator=(const utString_C& other)
 utString_C& utString_C::operator=(utString_C&& other) noexcept
 {
     if (this != &other)
-    {
-        free(m_buffer);
-        m_buffer = other.m_buffer;
-        m_length = other.m_length;
-        other.m_buffer = nullptr;
-        other.m_length = 0;
-    }
+        utStrMove(m_buffer, m_length, other.m_buffer, other.m_length);
     return *this;
 }
 
@@ -318,9 +300,7 @@ void utString_C::FreeSplit(wchar_t**& tokens)
 
 void utString_C::TrimLeft(wchar_t unit)
 {
-    int n = 0;
-    while (n < m_length && m_buffer[n] == unit)
-        ++n;
+    int n = utStrLeading(m_buffer, m_length, [unit](wchar_t c) { return c == unit; });
     if (!n)
         return;
     if (n == m_length)
@@ -335,9 +315,7 @@ void utString_C::TrimLeft(wchar_t unit)
 
 void utString_C::TrimRight(wchar_t unit)
 {
-    int n = m_length;
-    while (n > 0 && m_buffer[n - 1] == unit)
-        --n;
+    int n = utStrKept(m_buffer, m_length, [unit](wchar_t c) { return c == unit; });
     if (n == m_length)
         return;
     if (!n)
@@ -380,104 +358,99 @@ int utString_C::EstimateFormatLength(const wchar_t* format, va_list args)
     return utEstimateFormatW(format, args);
 }
 
-void utString_C::HtmlEncode()
+namespace
 {
+
+// Rewrites a text unit by unit. makePiece gives a fresh piece for each pass;
+// piece(u) is what stands for u, or null for u itself. Nothing changes when
+// no unit is replaced.
+template <class MakePiece> void Rewrite(utString_C& text, MakePiece makePiece)
+{
+    const wchar_t* units = text.GetText();
+    const int length = text.GetLength();
     int n = 0;
     bool change = false;
-    for (int i = 0; i < m_length; ++i)
+    auto count = makePiece();
+    for (int i = 0; i < length; ++i)
     {
-        switch (m_buffer[i])
-        {
-        case L'\n':
-            n += 6;
-            change = true;
-            break;
-        case L'\r':
-            change = true;
-            break;
-        case L'<':
-        case L'>':
-            n += 4;
-            change = true;
-            break;
-        default:
-            ++n;
-        }
+        const wchar_t* piece = count(units[i]);
+        change |= piece != nullptr;
+        n += piece ? int(wcslen(piece)) : 1;
     }
     if (!change)
         return;
-    wchar_t* buffer = NewBuffer(n);
-    if (!buffer)
+    utString_C out;
+    wchar_t* w = out.Reserve(n, false);
+    if (!w)
         return;
-    wchar_t* w = buffer;
-    for (int i = 0; i < m_length; ++i)
+    auto write = makePiece();
+    for (int i = 0; i < length; ++i)
     {
-        const wchar_t* piece = nullptr;
-        switch (m_buffer[i])
-        {
-        case L'\n':
-            piece = L"<br />";
-            break;
-        case L'\r':
-            piece = L"";
-            break;
-        case L'<':
-            piece = L"&lt;";
-            break;
-        case L'>':
-            piece = L"&gt;";
-            break;
-        default:
-            *w++ = m_buffer[i];
-            continue;
-        }
-        for (; *piece; ++piece)
-            *w++ = *piece;
+        const wchar_t* piece = write(units[i]);
+        if (!piece)
+            *w++ = units[i];
+        else
+            for (; *piece; ++piece)
+                *w++ = *piece;
     }
-    *w = 0;
-    Adopt(buffer, n);
+    out.SetLength(n);
+    text = std::move(out);
 }
 
-static bool IsJsEscaped(wchar_t u)
+} // namespace
+
+void utString_C::HtmlEncode()
 {
-    return u == L'\t' || u == L'\n' || u == L'\r' || u == L'"' || u == L'\'' || u == L'\\';
+    Rewrite(*this,
+            []
+            {
+                return [](wchar_t u) -> const wchar_t*
+                {
+                    switch (u)
+                    {
+                    case L'\n':
+                        return L"<br />";
+                    case L'\r':
+                        return L"";
+                    case L'<':
+                        return L"&lt;";
+                    case L'>':
+                        return L"&gt;";
+                    default:
+                        return nullptr;
+                    }
+                };
+            });
 }
 
 void utString_C::EscapeJs()
 {
     TrimRight(L'\n');
     TrimRight(L'\r');
-    int n = 0;
-    bool change = false;
-    for (int i = 0; i < m_length; ++i)
-    {
-        if (IsJsEscaped(m_buffer[i]))
-        {
-            n += 2;
-            change = true;
-        }
-        else
-            ++n;
-    }
-    if (!change)
-        return;
-    wchar_t* buffer = NewBuffer(n);
-    if (!buffer)
-        return;
-    wchar_t* w = buffer;
-    for (int i = 0; i < m_length; ++i)
-    {
-        wchar_t u = m_buffer[i];
-        if (!IsJsEscaped(u))
-        {
-            *w++ = u;
-            continue;
-        }
-        *w++ = L'\\';
-        *w++ = u == L'\t' ? L't' : u == L'\n' ? L'n' : u == L'\r' ? L'r' : u;
-    }
-    *w = 0;
-    Adopt(buffer, n);
+    Rewrite(*this,
+            []
+            {
+                return [](wchar_t u) -> const wchar_t*
+                {
+                    switch (u)
+                    {
+                    case L'\t':
+                        return L"\\t";
+                    case L'\n':
+                        return L"\\n";
+                    case L'\r':
+                        return L"\\r";
+                    case L'"':
+                        return L"\\\"";
+                    case L'\'':
+                        return L"\\'";
+                    case L'\\':
+                        return L"\\\\";
+                    default:
+                        return nullptr;
+                    }
+                };
+            });
 }
 
 void utString_C::EscapeHtml()
@@ -502,45 +475,24 @@ void utString_C::EscapeHtml()
 
 void utString_C::StripTags()
 {
-    int n = 0;
-    bool change = false, inTag = false;
-    for (int i = 0; i < m_length; ++i)
-    {
-        wchar_t u = m_buffer[i];
-        if (u == L'>')
-        {
-            n += 2;
-            change = true;
-            inTag = false;
-        }
-        else if (u == L'<')
-            inTag = true;
-        else if (!inTag)
-            ++n;
-    }
-    if (!change)
+    // A text without a closing bracket is left as it stands, even with an opening one.
+    if (std::find(GetText(), GetText() + m_length, L'>') == GetText() + m_length)
         return;
-    wchar_t* buffer = NewBuffer(n);
-    if (!buffer)
-        return;
-    wchar_t* w = buffer;
-    inTag = false;
-    for (int i = 0; i < m_length; ++i)
-    {
-        wchar_t u = m_buffer[i];
-        if (u == L'>')
-        {
-            *w++ = L'\r';
-            *w++ = L'\n';
-            inTag = false;
-        }
-        else if (u == L'<')
-            inTag = true;
-        else if (!inTag)
-            *w++ = u;
-    }
-    *w = 0;
-    Adopt(buffer, n);
+    Rewrite(*this,
+            []
+            {
+                return [inTag = false](wchar_t u) mutable -> const wchar_t*
+                {
+                    if (u == L'>')
+                    {
+                        inTag = false;
+                        return L"\r\n";
+                    }
+                    if (u == L'<')
+                        inTag = true;
+                    return inTag ? L"" : nullptr;
+                };
+            });
 }
 
 void utString_C::MakeLower()

@@ -1,5 +1,6 @@
 #include "utStringA.h"
 #include "utFormatImpl.h"
+#include "utStringImpl.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -97,13 +98,7 @@ const char* utStringA_C::GetText() const
 
 char utStringA_C::GetAt(int index) const
 {
-    if (m_length <= 0)
-        return 0;
-    if (index < 0)
-        index = 0;
-    if (index >= m_length)
-        index = m_length - 1;
-    return m_buffer[index];
+    return utStrUnitAt(m_buffer, m_length, index);
 }
 
 int utStringA_C::ToInt() const
@@ -145,15 +140,7 @@ char* utStringA_C::Reserve(int n, bool keep)
 
 void utStringA_C::SetLength(int n)
 {
-    if (!m_buffer || n <= 0)
-    {
-        m_length = 0;
-        if (m_buffer)
-            m_buffer[0] = 0;
-        return;
-    }
-    m_length = n;
-    m_buffer[n] = 0;
+    utStrCut(m_buffer, m_length, n);
 }
 
 utStringA_C& utStringA_C::operator=(const char* text)
@@ -192,13 +179,7 @@ utStringA_C& utStringA_C::operator=(const utStringA_C& other)
 utStringA_C& utStringA_C::operator=(utStringA_C&& other) noexcept
 {
     if (this != &other)
-    {
-        free(m_buffer);
-        m_buffer = other.m_buffer;
-        m_length = other.m_length;
-        other.m_buffer = nullptr;
-        other.m_length = 0;
-    }
+        utStrMove(m_buffer, m_length, other.m_buffer, other.m_length);
     return *this;
 }
 
@@ -305,9 +286,7 @@ utStringA_C utStringA_C::Mid(int start, int count) const
 
 void utStringA_C::TrimLeft()
 {
-    int n = 0;
-    while (n < m_length && IsBlank(m_buffer[n]))
-        ++n;
+    int n = utStrLeading(m_buffer, m_length, IsBlank);
     if (!n)
         return;
     if (n == m_length)
@@ -320,9 +299,7 @@ void utStringA_C::TrimLeft()
 
 void utStringA_C::TrimRight()
 {
-    int n = m_length;
-    while (n > 0 && IsBlank(m_buffer[n - 1]))
-        --n;
+    int n = utStrKept(m_buffer, m_length, IsBlank);
     if (n == m_length)
         return;
     if (!n)

@@ -29,15 +29,7 @@ void* kivHashTable_C::Find(const void* key, bool unlink)
         if (!m_compare(e, key))
             continue;
         if (unlink)
-        {
-            void* after = m_next(e);
-            if (prev)
-                m_setNext(prev, after);
-            else
-                *link = after;
-            m_setNext(e, nullptr);
-            --m_count;
-        }
+            Unlink(link, prev, e);
         return e;
     }
     return nullptr;
@@ -66,16 +58,21 @@ bool kivHashTable_C::Remove(void* entry)
     {
         if (e != entry)
             continue;
-        void* after = m_next(e);
-        if (prev)
-            m_setNext(prev, after);
-        else
-            *link = after;
-        m_setNext(e, nullptr);
-        --m_count;
+        Unlink(link, prev, e);
         return true;
     }
     return false;
+}
+
+void kivHashTable_C::Unlink(void** head, void* prev, void* e)
+{
+    void* after = m_next(e);
+    if (prev)
+        m_setNext(prev, after);
+    else
+        *head = after;
+    m_setNext(e, nullptr);
+    --m_count;
 }
 
 void kivHashTable_C::Grow()

@@ -40,6 +40,8 @@ public:
 
 private:
     void Grow();
+    // Takes e out of the chain that starts at head; prev is the entry before it (null: none).
+    void Unlink(void** head, void* prev, void* e);
     uint32_t BucketOf(uint32_t hash) const { return hash % m_bucketCount; }
 
     int32_t m_mode;

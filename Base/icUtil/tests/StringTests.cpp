@@ -160,6 +160,7 @@ TEST(utString, Rewriting)
     const Case cases[] = {
         {&utString_C::HtmlEncode, L"a<b\r\nc&d", L"a&lt;b<br />c&d"},
         {&utString_C::HtmlEncode, L"plain & simple", L"plain & simple"},
+        {&utString_C::HtmlEncode, L"\r", L""},
         {&utString_C::EscapeHtml, L"<a href=\"x?a=1&b='2'\">", L"&lt;a href=&quot;x?a=1&amp;b=&#39;2&#39;&quot;&gt;"},
         {&utString_C::EscapeHtml, L"plain\r\n", L"plain\r\n"},
         {&utString_C::EscapeJs, L"a\"b\r\n", L"a\\\"b"},
