@@ -1,5 +1,6 @@
 #include "RegOptions.h"
 
+#include "GPSCmdObj.h"
 #include "Registry.h"
 #include "TimeZoneList.h"
 #include "UnitOptions.h"
@@ -129,39 +130,8 @@ public:
     // Number of values the key held when it was opened.
     int LoadedCount() const { return m_loaded; }
 
-    int Int(const wchar_t* name, int def)
-    {
-        CRegEntry* e = Find(name);
-        if (!e)
-            return def;
-        switch (e->GetType())
-        {
-        case REG_SZ:
-        case REG_BINARY:
-            return TextToInt(e->GetString());
-        case REG_DWORD:
-            return (int)e->GetDword();
-        default:
-            return 0;
-        }
-    }
-
-    double Double(const wchar_t* name, double def)
-    {
-        CRegEntry* e = Find(name);
-        if (!e)
-            return def;
-        switch (e->GetType())
-        {
-        case REG_SZ:
-        case REG_BINARY:
-            return TextToDouble(e->GetString());
-        case REG_DWORD:
-            return (double)(int)e->GetDword();
-        default:
-            return 0.0;
-        }
-    }
+    int Int(const wchar_t* name, int def) { return Number(name, def, TextToInt); }
+    double Double(const wchar_t* name, double def) { return Number(name, def, TextToDouble); }
 
     CString Text(const wchar_t* name, const wchar_t* def)
     {
@@ -170,6 +140,24 @@ public:
     }
 
 private:
+    // A number kept as text or as a DWORD; def when absent, 0 for another type.
+    template <class T> T Number(const wchar_t* name, T def, T (*fromText)(const wchar_t*))
+    {
+        CRegEntry* e = Find(name);
+        if (!e)
+            return def;
+        switch (e->GetType())
+        {
+        case REG_SZ:
+        case REG_BINARY:
+            return fromText(e->GetString());
+        case REG_DWORD:
+            return T(int(e->GetDword()));
+        default:
+            return T(0);
+        }
+    }
+
     CRegEntry* Find(const wchar_t* name)
     {
         if (!m_open)
@@ -699,4 +687,46 @@ void SaveTripExpenseCategories(const CStringArray& categories)
     w.Int(L"TripExpenseCategoryNum", count);
     for (int n = 0; n < count; ++n)
         w.Text(NumberedName(L"TripExpenseCategory_", n), categories[n]);
+}
+
+void SaveGPSLogOptionRows(const GPSLogOptionRow_S* rows)
+{
+    DataLogOptionArray sets;
+    for (int i = 0; i < kGPSLogOptionCount; ++i)
+    {
+        DataLogOption_S o;
+        o.bPeriodChecked = rows[i].used[0] != 0;
+        o.bDistanceChecked = rows[i].used[1] != 0;
+        o.bSpeedChecked = rows[i].used[2] != 0;
+        o.nPeriod = rows[i].value[0];
+        o.nDistance = rows[i].value[1];
+        o.nSpeed = rows[i].value[2];
+        sets.Add(o);
+    }
+    SaveGPSLogOptions(sets);
+}
+
+int GetDeviceOptionSetting(const wchar_t* name, int def)
+{
+    if (wcscmp(name, L"GPSAutoScan") == 0)
+        return GetGPSAutoScanSetting() ? 1 : 0;
+    if (wcscmp(name, L"GPSComPort") == 0)
+        return GetGPSComPortSetting();
+    if (wcscmp(name, L"GPSLogMode") == 0)
+        return GetGPSLogModeSetting();
+    if (wcscmp(name, L"SeparateTrackMinute") == 0)
+        return GetSeparateTrackMinuteSetting();
+    return def;
+}
+
+void SetDeviceOptionSetting(const wchar_t* name, int value)
+{
+    if (wcscmp(name, L"GPSAutoScan") == 0)
+        SetGPSAutoScanSetting(value != 0);
+    else if (wcscmp(name, L"GPSComPort") == 0)
+        SetGPSComPortSetting(value);
+    else if (wcscmp(name, L"GPSLogMode") == 0)
+        SetGPSLogModeSetting(value);
+    else if (wcscmp(name, L"SeparateTrackMinute") == 0)
+        SetSeparateTrackMinuteSetting(value);
 }

@@ -7,6 +7,8 @@
 #include <afx.h>
 #include <afxtempl.h>
 
+struct GPSLogOptionRow_S;
+
 // One GPS logging option set, stored below "GPSLogOptions\<index>".
 struct DataLogOption_S
 {
@@ -107,6 +109,14 @@ void SetSpeedLimitSetting(double kmh);
 DataLogOptionArray* LoadGPSLogOptions();
 // Writes the sets the array holds, at most nine.
 void SaveGPSLogOptions(const DataLogOptionArray& options);
+// The same from the device dialog's rows (kGPSLogOptionCount of them).
+void SaveGPSLogOptionRows(const GPSLogOptionRow_S* rows);
+
+// The settings the device command object reads and writes by name:
+// GPSAutoScan, GPSComPort, GPSLogMode and SeparateTrackMinute. Another name
+// reads as def and stores nothing.
+int GetDeviceOptionSetting(const wchar_t* name, int def);
+void SetDeviceOptionSetting(const wchar_t* name, int value);
 
 // Report grid column identifiers in display order; 0 to 13 when none are
 // stored, empty for a negative count.

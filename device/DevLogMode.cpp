@@ -101,39 +101,21 @@ void DevLogModeList_S::ParseModeText(const char* text)
             target = &S;
             break;
         case 'L':
-            if (p[1] == 'T')
-            {
-                ++p;
-                LT = 0;
-                target = &LT;
-            }
-            else
-            {
-                L = 0;
-                target = &L;
-            }
-            break;
         case 'H':
-            if (p[1] == 'T')
-            {
-                ++p;
-                HT = 0;
-                target = &HT;
-            }
-            else
-            {
-                H = 0;
-                target = &H;
-            }
-            break;
         case 'M':
-            if (p[1] == 'T')
-            {
+        {
+            // LT, MT and HT are times; a lone L or H is a speed, a lone M nothing.
+            bool time = p[1] == 'T';
+            int* field = time ? (c == 'L' ? &LT : c == 'H' ? &HT : &MT) : (c == 'L' ? &L : c == 'H' ? &H : nullptr);
+            if (time)
                 ++p;
-                MT = 0;
-                target = &MT;
+            if (field)
+            {
+                *field = 0;
+                target = field;
             }
             break;
+        }
         default:
             if (c >= '0' && c <= '9' && target)
                 *target = *target * 10 + (c - '0');
@@ -185,11 +167,15 @@ int64_t DevDaysFromCivil(int y, int m, int d)
     return era * 146097 + doe - 719468;
 }
 
-bool DevUnixToLocalFields(int64_t t, int& year, int& month, int& day, int& hour, int& minute, int& second)
+namespace
+{
+// Calendar fields of seconds since 1970 through the given conversion.
+bool SplitTime(errno_t (*convert)(struct tm*, const __time64_t*), int64_t t, int& year, int& month, int& day, int& hour,
+               int& minute, int& second)
 {
     __time64_t v = t;
     struct tm r;
-    if (_localtime64_s(&r, &v) != 0)
+    if (convert(&r, &v) != 0)
         return false;
     year = r.tm_year + 1900;
     month = r.tm_mon + 1;
@@ -199,20 +185,16 @@ bool DevUnixToLocalFields(int64_t t, int& year, int& month, int& day, int& hour,
     second = r.tm_sec;
     return true;
 }
+} // namespace
+
+bool DevUnixToLocalFields(int64_t t, int& year, int& month, int& day, int& hour, int& minute, int& second)
+{
+    return SplitTime(_localtime64_s, t, year, month, day, hour, minute, second);
+}
 
 bool DevUnixToUtcFields(int64_t t, int& year, int& month, int& day, int& hour, int& minute, int& second)
 {
-    __time64_t v = t;
-    struct tm r;
-    if (_gmtime64_s(&r, &v) != 0)
-        return false;
-    year = r.tm_year + 1900;
-    month = r.tm_mon + 1;
-    day = r.tm_mday;
-    hour = r.tm_hour;
-    minute = r.tm_min;
-    second = r.tm_sec;
-    return true;
+    return SplitTime(_gmtime64_s, t, year, month, day, hour, minute, second);
 }
 
 static bool ToFileTime(int64_t secs, FILETIME& out)

@@ -519,9 +519,7 @@ unsigned char GPSProgressDlgCallback(int percent, INT_PTR window, int status, ..
     utString_C text;
     bool known = FormatGPSStatus(status, args, text);
     va_end(args);
-    if (!known)
-        return 0;
-    if (g_dialogs)
+    if (known && g_dialogs)
         g_dialogs->SetProgress(window, percent, text.GetText());
-    return 1;
+    return known ? 1 : 0;
 }

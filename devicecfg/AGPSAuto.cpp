@@ -132,11 +132,7 @@ int RunSerialAgps(EAgpsOp op, DevTimeRange_S& range)
 {
     CPDlgThread window;
     CDeviceProgressTarget target(&window);
-    CString title = LoadDeviceText(IDS_DEV_CONNECTING);
-    window.SetTitle(title);
-    window.SetCancelText(LoadDeviceText(IDS_DEV_CANCEL));
-    window.SetText(1, title);
-    window.SetProgress(0, 100);
+    PrepareConnectingWindow(window);
     CGPSCtrl ctrl = {};
     ctrl.family = 5;
     ctrl.autoScan = GetGPSAutoScanSetting() ? 1 : 0;

@@ -2,6 +2,7 @@
 
 #include <stdarg.h>
 
+#include "DeviceCfgRes.h"
 #include "DeviceCfgText.h"
 #include "GPSCmdObj.h"
 #include "PDlg.h"
@@ -43,6 +44,15 @@ void CDeviceProgressTarget::SetPos(int percent)
         m_pThread->SetPos(percent);
     else if (m_pModeless)
         m_pModeless->SetPos(percent);
+}
+
+void PrepareConnectingWindow(CPDlgThread& window)
+{
+    const CString title = LoadDeviceText(IDS_DEV_CONNECTING);
+    window.SetTitle(title);
+    window.SetCancelText(LoadDeviceText(IDS_DEV_CANCEL));
+    window.SetText(1, title);
+    window.SetProgress(0, 100);
 }
 
 unsigned char DeviceProgressProc(int percent, INT_PTR target, int status, ...)

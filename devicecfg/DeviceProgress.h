@@ -25,6 +25,10 @@ private:
     CPDlgModeless* m_pModeless = nullptr;
 };
 
+// A threaded progress window as it opens for a device command: "connecting"
+// as its title and first line, Cancel, the bar at 0 of 100.
+void PrepareConnectingWindow(CPDlgThread& window);
+
 // target: a CDeviceProgressTarget*. Returns 0 once the window's Cancel was
 // pressed; otherwise writes the status text (string table, formatted with
 // the arguments) to the second line and the percent to the bar, and

@@ -261,11 +261,7 @@ void CGPSConfigDlg::ReadDeviceSettings(bool read)
     {
         CPDlgThread window;
         CDeviceProgressTarget target(&window);
-        CString title = LoadDeviceText(IDS_DEV_CONNECTING);
-        window.SetTitle(title);
-        window.SetCancelText(LoadDeviceText(IDS_DEV_CANCEL));
-        window.SetText(1, title);
-        window.SetProgress(0, 100);
+        PrepareConnectingWindow(window);
         CGPSCtrl ctrl = MakeCtrl((GPSProgressFn)DeviceProgressProc, (INT_PTR)&target);
         unsigned char checkOn = 0;
         if (CGPSCtrl(ctrl).GetPasswordState(checkOn) == 0)

@@ -511,11 +511,7 @@ bool CModelConfigDlg::ApplySettings()
             m_pages[m_loadOrder[i]]->StoreLogMode(*m_pInfo);
     CPDlgThread window;
     CDeviceProgressTarget target(&window);
-    const CString title = LoadDeviceText(IDS_DEV_CONNECTING);
-    window.SetTitle(title);
-    window.SetCancelText(LoadDeviceText(IDS_DEV_CANCEL));
-    window.SetText(1, title);
-    window.SetProgress(0, 100);
+    PrepareConnectingWindow(window);
     window.Show();
     CGPSCtrl ctrl = MakeDeviceCtrl((GPSProgressFn)DeviceProgressProc, (INT_PTR)&target);
     if (IsDlgButtonChecked(IDC_CFG_CHECK_PASSWORD) == BST_CHECKED)

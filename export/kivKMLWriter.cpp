@@ -61,32 +61,29 @@ void kivKMLWriter_C::EndTag(const wchar_t* name)
 
 void kivKMLWriter_C::TextElement(const wchar_t* name, const wchar_t* text)
 {
-    if (!text || !*text)
-        return;
-    Indent();
-    m_text.PutChar(L'<');
-    m_text.Put(name);
-    m_text.PutChar(L'>');
-    m_work.clear();
-    kivXmlEscape(m_work, text);
-    m_text.Put(m_work);
-    m_text.Put(L"</");
-    m_text.Put(name);
-    m_text.Put(L">\r\n");
+    Element(name, text, false);
 }
 
 void kivKMLWriter_C::CDataElement(const wchar_t* name, const wchar_t* text)
+{
+    Element(name, text, true);
+}
+
+void kivKMLWriter_C::Element(const wchar_t* name, const wchar_t* text, bool cdata)
 {
     if (!text || !*text)
         return;
     Indent();
     m_text.PutChar(L'<');
     m_text.Put(name);
-    m_text.Put(L"><![CDATA[");
+    m_text.Put(cdata ? L"><![CDATA[" : L">");
     m_work.clear();
-    kivCDataGuard(m_work, text);
+    if (cdata)
+        kivCDataGuard(m_work, text);
+    else
+        kivXmlEscape(m_work, text);
     m_text.Put(m_work);
-    m_text.Put(L"]]></");
+    m_text.Put(cdata ? L"]]></" : L"</");
     m_text.Put(name);
     m_text.Put(L">\r\n");
 }
@@ -181,25 +178,25 @@ void kivKMLWriter_C::WritePlacemark(const wchar_t* name, const wchar_t* styleUrl
         m_text.Put(L">\r\n");
     }
     EndTag(L"LookAt");
+    PointElement(lon, lat, alt);
+    EndTag(L"Placemark");
+}
+
+void kivKMLWriter_C::PointElement(double lon, double lat, double alt)
+{
     StartTag(L"Point");
     Indent();
     m_text.Put(L"<coordinates>");
     Triple(lon, lat, alt);
     m_text.Put(L"</coordinates>\r\n");
     EndTag(L"Point");
-    EndTag(L"Placemark");
 }
 
 void kivKMLWriter_C::WriteTimedPoint(const wchar_t* styleUrl, int64_t unixSeconds, double lon, double lat, double alt)
 {
     StartTag(L"Placemark");
     TextElement(L"styleUrl", styleUrl);
-    StartTag(L"Point");
-    Indent();
-    m_text.Put(L"<coordinates>");
-    Triple(lon, lat, alt);
-    m_text.Put(L"</coordinates>\r\n");
-    EndTag(L"Point");
+    PointElement(lon, lat, alt);
     kivTimeFields_S f;
     if (unixSeconds > 0 && kivSplitTime(uint64_t(unixSeconds) * 10000000ULL + 116444736000000000ULL, 0, f))
     {

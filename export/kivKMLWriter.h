@@ -42,6 +42,10 @@ private:
     void EndTag(const wchar_t* name);
     void TextElement(const wchar_t* name, const wchar_t* text);
     void CDataElement(const wchar_t* name, const wchar_t* text);
+    // Nothing for an empty text; otherwise the element on a line of its own.
+    void Element(const wchar_t* name, const wchar_t* text, bool cdata);
+    // A Point element of one coordinate triple.
+    void PointElement(double lon, double lat, double alt);
     void Triple(double lon, double lat, double alt);
 
     kivExportText_C m_text;

@@ -57,6 +57,22 @@ const wchar_t* ValueText(kivValD_C* def, const kivPOI_C* poi)
     return val ? val->GetText() : nullptr;
 }
 
+// The line's waypoints that carry a GPS time, written as latitude,
+// longitude, altitude and time.
+template <class Writer> void WriteTimedPoints(kivLine_C* line, Writer& writer)
+{
+    kivForEachWaypoint(line, false,
+                       [&](kivWayPoint_C* wp)
+                       {
+                           uint32_t high, low;
+                           double speed;
+                           if (!wp->GetGPSLog(high, low, speed))
+                               return;
+                           kivGeoPoint_C p = wp->GetGeoPoint();
+                           writer.WritePoint(p.y, p.x, p.z, kivTimeCount(high, low));
+                       });
+}
+
 } // namespace
 
 bool ExportProjectGPX(kivProject_C*, const wchar_t* path, utList_C<kivLine_C>* lines, utList_C<kivPOI_C>* pois,
@@ -215,19 +231,7 @@ bool ExportProjectPLT(kivProject_C*, const wchar_t* path, utList_C<kivLine_C>& l
         return false;
     kivTrackFileWriter_C plt;
     for (kivLine_C* line : SortedLines(list))
-    {
-        kivForEachWaypoint(line, false,
-                           [&](kivWayPoint_C* wp)
-                           {
-                               uint32_t high, low;
-                               double speed;
-                               if (!wp->GetGPSLog(high, low, speed))
-                                   return;
-                               uint64_t time = kivTimeCount(high, low);
-                               kivGeoPoint_C p = wp->GetGeoPoint();
-                               plt.WritePoint(p.y, p.x, p.z, time);
-                           });
-    }
+        WriteTimedPoints(line, plt);
     return plt.Save(path);
 }
 
@@ -239,17 +243,7 @@ bool ExportProjectPCX5(kivProject_C*, const wchar_t* path, utList_C<kivLine_C>& 
     for (kivLine_C* line : SortedLines(list))
     {
         pcx.BeginTrack(line->fName);
-        kivForEachWaypoint(line, false,
-                           [&](kivWayPoint_C* wp)
-                           {
-                               uint32_t high, low;
-                               double speed;
-                               if (!wp->GetGPSLog(high, low, speed))
-                                   return;
-                               uint64_t time = kivTimeCount(high, low);
-                               kivGeoPoint_C p = wp->GetGeoPoint();
-                               pcx.WritePoint(p.y, p.x, p.z, time);
-                           });
+        WriteTimedPoints(line, pcx);
     }
     return pcx.Save(path);
 }

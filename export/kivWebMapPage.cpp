@@ -164,7 +164,7 @@ void kivWebMapPage_C::BeginLines()
     m_text.Put(L"    gvoaLines = [\r\n");
 }
 
-void kivWebMapPage_C::AddLine(const kivWebMapLine_S& line)
+void kivWebMapPage_C::PutLineHead(const kivWebMapLine_S& line)
 {
     if (m_lines++)
         m_text.PutChar(L',');
@@ -177,12 +177,16 @@ void kivWebMapPage_C::AddLine(const kivWebMapLine_S& line)
     m_text.Put(L"\",'lev':\"");
     m_text.Put(line.levels.GetText(), line.levels.GetLength());
     m_text.Put(L"\",'color':\"" + line.color + L"\",");
+}
+
+void kivWebMapPage_C::AddLine(const kivWebMapLine_S& line)
+{
+    PutLineHead(line);
     const kivGeoPoint_C& mn = line.box.GetMin();
     const kivGeoPoint_C& mx = line.box.GetMax();
-    piece.Format(L"'width':%d,'distance':%f,'minLat':%f,'minLon':%f,'maxLat':%f,'maxLon':%f,"
-                 L"'startLat':%f,'startLon':%f,'marker':null,'startMarker':null}",
-                 line.width, line.distance, mn.y, mn.x, mx.y, mx.x, line.start.y, line.start.x);
-    m_text.Put(piece);
+    m_text.PutFormat(L"'width':%d,'distance':%f,'minLat':%f,'minLon':%f,'maxLat':%f,'maxLon':%f,"
+                     L"'startLat':%f,'startLon':%f,'marker':null,'startMarker':null}",
+                     line.width, line.distance, mn.y, mn.x, mx.y, mx.x, line.start.y, line.start.x);
     m_bounds.Extend(line.box);
 }
 
@@ -209,23 +213,12 @@ void kivWebMapPage_C::AddPointList(const kivLine_C* line)
 
 void kivWebMapPage_C::AddShortLine(const kivWebMapLine_S& line)
 {
-    if (m_lines++)
-        m_text.PutChar(L',');
-    utString_C piece;
-    piece.Format(L"{'id':%d,'name':\"", int(line.id));
-    m_text.Put(piece);
-    m_text.Put(kivScriptEscaped(line.name));
-    m_text.Put(L"\",'num':\"");
-    m_text.Put(line.points.GetText(), line.points.GetLength());
-    m_text.Put(L"\",'lev':\"");
-    m_text.Put(line.levels.GetText(), line.levels.GetLength());
-    m_text.Put(L"\",'color':\"" + line.color + L"\",");
+    PutLineHead(line);
     const kivGeoPoint_C& mn = line.box.GetMin();
     const kivGeoPoint_C& mx = line.box.GetMax();
-    piece.Format(L"'width':%d,'minLat':%f,'minLon':%f,'maxLat':%f,'maxLon':%f,"
-                 L"'marker':null,'startMarker':null}",
-                 line.width, mn.y, mn.x, mx.y, mx.x);
-    m_text.Put(piece);
+    m_text.PutFormat(L"'width':%d,'minLat':%f,'minLon':%f,'maxLat':%f,'maxLon':%f,"
+                     L"'marker':null,'startMarker':null}",
+                     line.width, mn.y, mn.x, mx.y, mx.x);
     m_bounds.Extend(line.box);
 }
 

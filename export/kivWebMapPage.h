@@ -84,6 +84,9 @@ public:
     static const wchar_t* LanguageScript(int language);
 
 private:
+    // A line's entry up to its colour, after the comma that separates it from the one before.
+    void PutLineHead(const kivWebMapLine_S& line);
+
     bool m_ownsOptions;
     kivWebMapOption_S* m_options;
     int m_markers;

@@ -7,6 +7,7 @@
 #include "kivObj.h"
 #include "kivProject.h"
 #include "paint/ExtBitmap.h"
+#include "ThinFrame.h"
 #include "paint/PaintManager.h"
 
 namespace
@@ -139,13 +140,8 @@ LRESULT AreaMapWnd_V::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 void AreaMapWnd_V::PaintBorder()
 {
     CRect window, client;
-    GetWindowRect(&window);
-    GetClientRect(&client);
-    ClientToScreen(&client);
-    if (window == client)
+    if (!GetNcFrameRects(this, window, client))
         return;
-    client.OffsetRect(-window.left, -window.top);
-    window.OffsetRect(-window.left, -window.top);
     CWindowDC dc(this);
     dc.ExcludeClipRect(&client);
     g_PaintManagerHolder->PaintWndBorder(dc, window, this);

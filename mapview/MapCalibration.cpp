@@ -258,26 +258,24 @@ bool CMapCalibration::FitAxes()
     return m_result;
 }
 
-int CMapCalibration::FindReferences(int x, int y, int& first, int& second) const
+namespace
+{
+// The nearest of n points by dist(i), and the second nearest when it is
+// closer than three times the first's squared distance. Up to four points
+// every point serves: the first alone.
+template <class Dist> int NearestTwo(int n, Dist dist, int& first, int& second)
 {
     first = second = -1;
-    const int n = GetCount();
     if (n == 0)
         return 0;
     first = 0;
     if (n <= 4)
         return 1;
-    auto dist = [&](int i)
-    {
-        const long long dx = (long long)m_points[i].x - x;
-        const long long dy = (long long)m_points[i].y - y;
-        return dx * dx + dy * dy;
-    };
     int n1 = 0, n2 = -1;
-    long long d1 = dist(0), d2 = 0;
+    auto d1 = dist(0), d2 = decltype(d1)(0);
     for (int i = 1; i < n; ++i)
     {
-        const long long d = dist(i);
+        const auto d = dist(i);
         if (d < d1)
         {
             n2 = n1;
@@ -299,47 +297,32 @@ int CMapCalibration::FindReferences(int x, int y, int& first, int& second) const
     }
     return 1;
 }
+} // namespace
+
+int CMapCalibration::FindReferences(int x, int y, int& first, int& second) const
+{
+    return NearestTwo(
+        GetCount(),
+        [&](int i)
+        {
+            const long long dx = (long long)m_points[i].x - x;
+            const long long dy = (long long)m_points[i].y - y;
+            return dx * dx + dy * dy;
+        },
+        first, second);
+}
 
 int CMapCalibration::FindReferencesGeo(double lon, double lat, int& first, int& second) const
 {
-    first = second = -1;
-    const int n = GetCount();
-    if (n == 0)
-        return 0;
-    first = 0;
-    if (n <= 4)
-        return 1;
-    auto dist = [&](int i)
-    {
-        const double dlon = m_points[i].lon - lon;
-        const double dlat = m_points[i].lat - lat;
-        return dlon * dlon + dlat * dlat;
-    };
-    int n1 = 0, n2 = -1;
-    double d1 = dist(0), d2 = 0;
-    for (int i = 1; i < n; ++i)
-    {
-        const double d = dist(i);
-        if (d < d1)
+    return NearestTwo(
+        GetCount(),
+        [&](int i)
         {
-            n2 = n1;
-            d2 = d1;
-            n1 = i;
-            d1 = d;
-        }
-        else if (n2 < 0 || d < d2)
-        {
-            n2 = i;
-            d2 = d;
-        }
-    }
-    first = n1;
-    if (n2 >= 0 && d2 < 3 * d1)
-    {
-        second = n2;
-        return 2;
-    }
-    return 1;
+            const double dlon = m_points[i].lon - lon;
+            const double dlat = m_points[i].lat - lat;
+            return dlon * dlon + dlat * dlat;
+        },
+        first, second);
 }
 
 bool CMapCalibration::Fitted()

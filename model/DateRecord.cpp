@@ -17,27 +17,10 @@ const uint64_t kWeek = 6048000000000ULL;
 // A date at 12:00 UTC as a FILETIME count; false for an impossible date.
 bool DateToCount(int year, int month, int day, uint64_t& out)
 {
-    SYSTEMTIME st = {};
-    st.wYear = (WORD)year;
-    st.wMonth = (WORD)month;
-    st.wDay = (WORD)day;
-    st.wHour = 12;
-    FILETIME ft;
-    if (year < 1601 || month < 1 || month > 12 || day < 1 || day > 31 || !::SystemTimeToFileTime(&st, &ft))
+    if (year < 1601 || month < 1 || month > 12 || day < 1 || day > 31)
         return false;
-    out = FileTimeToU64(ft);
-    return true;
-}
-
-void CountToDate(uint64_t count, int& year, int& month, int& day)
-{
-    FILETIME ft = U64ToFileTime(count);
-    SYSTEMTIME st = {};
-    if (!::FileTimeToSystemTime(&ft, &st))
-        return;
-    year = st.wYear;
-    month = st.wMonth;
-    day = st.wDay;
+    out = DateNoonCount(year, month, day);
+    return out != 0;
 }
 
 // Start date + weeks; the start date itself when it is not a real date.
@@ -48,18 +31,7 @@ void GoalDateAfterWeeks(struFitnessGoal& g, int weeks)
     g.nGoalMonth = g.nStartMonth;
     g.nGoalDay = g.nStartDay;
     if (DateToCount(g.nStartYear, g.nStartMonth, g.nStartDay, start))
-        CountToDate(start + (uint64_t)weeks * kWeek, g.nGoalYear, g.nGoalMonth, g.nGoalDay);
-}
-
-int CompareDate(int y1, int m1, int d1, int y2, int m2, int d2)
-{
-    if (y1 != y2)
-        return y1 < y2 ? -1 : 1;
-    if (m1 != m2)
-        return m1 < m2 ? -1 : 1;
-    if (d1 != d2)
-        return d1 < d2 ? -1 : 1;
-    return 0;
+        DateOfCount(start + (uint64_t)weeks * kWeek, g.nGoalYear, g.nGoalMonth, g.nGoalDay);
 }
 
 } // namespace
@@ -142,7 +114,7 @@ void ScheduleByGoalDate(struFitnessGoal& g)
     double toLose = g.dStartWeight - g.dWeightGoal;
     uint64_t start, goal;
     if (toLose <= 0 ||
-        CompareDate(g.nGoalYear, g.nGoalMonth, g.nGoalDay, g.nStartYear, g.nStartMonth, g.nStartDay) <= 0 ||
+        CompareDates(g.nGoalYear, g.nGoalMonth, g.nGoalDay, g.nStartYear, g.nStartMonth, g.nStartDay) <= 0 ||
         !DateToCount(g.nStartYear, g.nStartMonth, g.nStartDay, start) ||
         !DateToCount(g.nGoalYear, g.nGoalMonth, g.nGoalDay, goal))
     {

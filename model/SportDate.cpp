@@ -10,8 +10,17 @@ const uint64_t kWeek = 6048000000000ull;
 
 const int kRefYear = 2000, kRefMonth = 1, kRefDay = 2;
 
-// Noon of the date as a FILETIME count; 0 for a date the system refuses.
-uint64_t DateToCount(int year, int month, int day)
+// The date shifted by a number of days (negative: back).
+void AddDays(int year, int month, int day, int days, int& outYear, int& outMonth, int& outDay)
+{
+    uint64_t c = DateNoonCount(year, month, day);
+    c += (uint64_t)((int64_t)days * (int64_t)kDay);
+    DateOfCount(c, outYear, outMonth, outDay);
+}
+
+} // namespace
+
+uint64_t DateNoonCount(int year, int month, int day)
 {
     SYSTEMTIME st = {};
     st.wYear = (WORD)year;
@@ -24,7 +33,7 @@ uint64_t DateToCount(int year, int month, int day)
     return ((uint64_t)ft.dwHighDateTime << 32) | ft.dwLowDateTime;
 }
 
-bool CountToDate(uint64_t count, int& year, int& month, int& day, int* dayOfWeek = nullptr)
+bool DateOfCount(uint64_t count, int& year, int& month, int& day, int* dayOfWeek)
 {
     FILETIME ft;
     ft.dwLowDateTime = (DWORD)count;
@@ -40,15 +49,16 @@ bool CountToDate(uint64_t count, int& year, int& month, int& day, int* dayOfWeek
     return true;
 }
 
-// The date shifted by a number of days (negative: back).
-void AddDays(int year, int month, int day, int days, int& outYear, int& outMonth, int& outDay)
+int CompareDates(int y1, int m1, int d1, int y2, int m2, int d2)
 {
-    uint64_t c = DateToCount(year, month, day);
-    c += (uint64_t)((int64_t)days * (int64_t)kDay);
-    CountToDate(c, outYear, outMonth, outDay);
+    if (y1 != y2)
+        return y1 < y2 ? -1 : 1;
+    if (m1 != m2)
+        return m1 < m2 ? -1 : 1;
+    if (d1 != d2)
+        return d1 < d2 ? -1 : 1;
+    return 0;
 }
-
-} // namespace
 
 int DaysInMonth(int year, int month)
 {
@@ -62,7 +72,7 @@ int DaysInMonth(int year, int month)
 void CSportDateSpan::SetWeek(int year, int month, int day)
 {
     int y, m, d, w = 0;
-    if (!CountToDate(DateToCount(year, month, day), y, m, d, &w))
+    if (!DateOfCount(DateNoonCount(year, month, day), y, m, d, &w))
         return;
     AddDays(year, month, day, -w, m_nStartYear, m_nStartMonth, m_nStartDay);
     AddDays(m_nStartYear, m_nStartMonth, m_nStartDay, 6, m_nEndYear, m_nEndMonth, m_nEndDay);
@@ -187,13 +197,13 @@ void CSportDateSpan::SetMonthIndex(int n)
 
 int GetDayIndex(int year, int month, int day)
 {
-    uint64_t c = DateToCount(year, month, day), ref = DateToCount(kRefYear, kRefMonth, kRefDay);
+    uint64_t c = DateNoonCount(year, month, day), ref = DateNoonCount(kRefYear, kRefMonth, kRefDay);
     return c > ref ? (int)((c - ref) / kDay) : 0;
 }
 
 int GetWeekIndex(int year, int month, int day)
 {
-    uint64_t c = DateToCount(year, month, day), ref = DateToCount(kRefYear, kRefMonth, kRefDay);
+    uint64_t c = DateNoonCount(year, month, day), ref = DateNoonCount(kRefYear, kRefMonth, kRefDay);
     return c > ref ? (int)((c - ref) / kWeek) : 0;
 }
 

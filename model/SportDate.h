@@ -74,5 +74,13 @@ void FileTimeToLocalParts(const FILETIME& t, int& year, int& month, int& day, in
 void SplitTimeSpan(const FILETIME& start, const FILETIME& end, int& hours, int& minutes, int& seconds);
 void SplitDuration(uint64_t duration, int& hours, int& minutes, int& seconds);
 
+// Noon (UTC) of a date as a FILETIME count; 0 for a date the system refuses.
+uint64_t DateNoonCount(int year, int month, int day);
+// The date of a FILETIME count; false, with the fields untouched, when the
+// system refuses it.
+bool DateOfCount(uint64_t count, int& year, int& month, int& day, int* dayOfWeek = nullptr);
+// -1, 0 or 1 as the first date is before, on or after the second.
+int CompareDates(int y1, int m1, int d1, int y2, int m2, int d2);
+
 // Days in the month (1..12) of the year.
 int DaysInMonth(int year, int month);

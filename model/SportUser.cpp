@@ -8,22 +8,6 @@
 #include "SportTypes.h"
 #include "kivObj.h"
 
-namespace
-{
-
-int CompareDate(int y1, int m1, int d1, int y2, int m2, int d2)
-{
-    if (y1 != y2)
-        return y1 < y2 ? -1 : 1;
-    if (m1 != m2)
-        return m1 < m2 ? -1 : 1;
-    if (d1 != d2)
-        return d1 < d2 ? -1 : 1;
-    return 0;
-}
-
-} // namespace
-
 int CompareTrackStart(CSportTrack* a, CSportTrack* b)
 {
     uint64_t ta = FileTimeToU64(a->GetStartTime()), tb = FileTimeToU64(b->GetStartTime());
@@ -270,11 +254,12 @@ int CSportUser::CollectTrackDates(std::vector<CSportDate>& dates, int purpose, b
         t->GetTimeSpan(start, end, local);
         int y, m, d, hh, mm, ss;
         FileTimeToLocalParts(start, y, m, d, hh, mm, ss, 0, false);
-        if (CompareDate(y, m, d, fromYear, fromMonth, fromDay) < 0 || CompareDate(y, m, d, toYear, toMonth, toDay) > 0)
+        if (CompareDates(y, m, d, fromYear, fromMonth, fromDay) < 0 ||
+            CompareDates(y, m, d, toYear, toMonth, toDay) > 0)
             continue;
         size_t at = 0;
         int c = -1;
-        while (at < dates.size() && (c = CompareDate(dates[at].nYear, dates[at].nMonth, dates[at].nDay, y, m, d)) < 0)
+        while (at < dates.size() && (c = CompareDates(dates[at].nYear, dates[at].nMonth, dates[at].nDay, y, m, d)) < 0)
             ++at;
         if (at < dates.size() && c == 0)
             continue;
@@ -357,10 +342,10 @@ int CSportUser::FilterTracks(const struTrackFilter& filter, utList_C<CSportTrack
             t->GetTimeSpan(start, end, local);
             int y, m, d, hh, mm, ss;
             FileTimeToLocalParts(start, y, m, d, hh, mm, ss, 0, false);
-            if (filter.bByDay && CompareDate(y, m, d, filter.nYear, filter.nMonth, filter.nDay) != 0)
+            if (filter.bByDay && CompareDates(y, m, d, filter.nYear, filter.nMonth, filter.nDay) != 0)
                 continue;
-            if (filter.bByRange && (CompareDate(y, m, d, filter.nFromYear, filter.nFromMonth, filter.nFromDay) < 0 ||
-                                    CompareDate(y, m, d, filter.nToYear, filter.nToMonth, filter.nToDay) > 0))
+            if (filter.bByRange && (CompareDates(y, m, d, filter.nFromYear, filter.nFromMonth, filter.nFromDay) < 0 ||
+                                    CompareDates(y, m, d, filter.nToYear, filter.nToMonth, filter.nToDay) > 0))
                 continue;
         }
         if (filter.bByPurpose)

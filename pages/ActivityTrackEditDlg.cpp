@@ -1,4 +1,5 @@
 #include "ActivityTrackEditDlg.h"
+#include "DlgAnchors.h"
 
 #include "MainAreaMapWnd.h"
 #include "NotifyCenter.h"
@@ -9,15 +10,11 @@
 
 namespace
 {
-const struct
-{
-    UINT id;
-    int l, t, r, b;
-} kAnchors[] = {{IDC_TRACKEDIT_MAP_SIDE, 0, 0, 50, 100},
-                {IDC_TRACKEDIT_EDITOR_SIDE, 50, 0, 100, 100},
-                {IDC_TRACKEDIT_LINE, 0, 100, 100, 100},
-                {IDOK, 100, 100, 100, 100},
-                {IDCANCEL, 100, 100, 100, 100}};
+const DlgAnchor_S kAnchors[] = {{IDC_TRACKEDIT_MAP_SIDE, 0, 0, 50, 100},
+                                {IDC_TRACKEDIT_EDITOR_SIDE, 50, 0, 100, 100},
+                                {IDC_TRACKEDIT_LINE, 0, 100, 100, 100},
+                                {IDOK, 100, 100, 100, 100},
+                                {IDCANCEL, 100, 100, 100, 100}};
 } // namespace
 
 void RunActivityTrackEditDlg(CSportTrack* track, CWnd* parent)
@@ -57,8 +54,7 @@ BOOL CActivityTrackEditDlg::OnInitDialog()
         return FALSE;
     m_btnOK.SetDrawFocusRect(false);
     m_btnCancel.SetDrawFocusRect(false);
-    for (const auto& a : kAnchors)
-        AnchorDlgItem(a.id, a.l, a.t, a.r, a.b);
+    AnchorDlgItems(*this, kAnchors);
     if (CWnd* browser = m_browser.Create(GetGoogleMapEngineSetting(), &m_mapSide))
     {
         m_mapSide.ShowTabWindow(false);

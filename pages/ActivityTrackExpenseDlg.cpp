@@ -1,4 +1,5 @@
 #include "ActivityTrackExpenseDlg.h"
+#include "DlgAnchors.h"
 
 #include "ActivityCalendar.h"
 #include "ActivityTrackPropDlg.h"
@@ -28,19 +29,15 @@ const struct
                {IDC_EXPENSE_AMOUNT_LABEL, IDS_EXPENSE_AMOUNT},
                {IDC_EXPENSE_DESCRIPTION_LABEL, IDS_EXPENSE_DESCRIPTION}};
 
-const struct
-{
-    UINT id;
-    int l, t, r, b;
-} kAnchors[] = {{IDC_EXPENSE_GROUP, 0, 0, 100, 100},
-                {IDC_EXPENSE_DATE, 0, 0, 100, 0},
-                {IDC_EXPENSE_CATEGORY, 0, 0, 100, 0},
-                {IDC_EXPENSE_AMOUNT, 0, 0, 100, 0},
-                {IDC_EXPENSE_DESCRIPTION_LABEL, 0, 0, 100, 0},
-                {IDC_EXPENSE_DESCRIPTION, 0, 0, 100, 100},
-                {IDC_EXPENSE_LINE, 0, 100, 100, 100},
-                {IDOK, 100, 100, 100, 100},
-                {IDCANCEL, 100, 100, 100, 100}};
+const DlgAnchor_S kAnchors[] = {{IDC_EXPENSE_GROUP, 0, 0, 100, 100},
+                                {IDC_EXPENSE_DATE, 0, 0, 100, 0},
+                                {IDC_EXPENSE_CATEGORY, 0, 0, 100, 0},
+                                {IDC_EXPENSE_AMOUNT, 0, 0, 100, 0},
+                                {IDC_EXPENSE_DESCRIPTION_LABEL, 0, 0, 100, 0},
+                                {IDC_EXPENSE_DESCRIPTION, 0, 0, 100, 100},
+                                {IDC_EXPENSE_LINE, 0, 100, 100, 100},
+                                {IDOK, 100, 100, 100, 100},
+                                {IDCANCEL, 100, 100, 100, 100}};
 } // namespace
 
 CActivityTrackExpenseDlg::CActivityTrackExpenseDlg(CSportTrack* track, CTripExpense* expense, int mode, CWnd* parent)
@@ -71,8 +68,7 @@ BOOL CActivityTrackExpenseDlg::OnInitDialog()
         return FALSE;
     m_btnOK.SetDrawFocusRect(false);
     m_btnCancel.SetDrawFocusRect(false);
-    for (const auto& a : kAnchors)
-        AnchorDlgItem(a.id, a.l, a.t, a.r, a.b);
+    AnchorDlgItems(*this, kAnchors);
     SetControlTexts();
     LoadExpenseData();
     return TRUE;

@@ -1,4 +1,5 @@
 #include "ActivityTrackPropDlg.h"
+#include "DlgAnchors.h"
 
 #include "TripPropDlgSeam.h"
 
@@ -43,11 +44,7 @@ const struct
     {IDC_TRIPPROP_GROUP, IDS_TRIPPROP_GROUP},
 };
 
-const struct
-{
-    UINT id;
-    int l, t, r, b;
-} kAnchors[] = {
+const DlgAnchor_S kAnchors[] = {
     {IDC_TRIPPROP_GROUP, 0, 0, 100, 100},
     {IDC_TRIPPROP_NAME, 0, 0, 100, 0},
     {IDC_TRIPPROP_USER, 0, 0, 100, 0},
@@ -176,8 +173,7 @@ BOOL CActivityTrackPropDlg::OnInitDialog()
 {
     if (!CExtNCW<CExtResizableDialog>::OnInitDialog())
         return FALSE;
-    for (const auto& a : kAnchors)
-        AnchorDlgItem(a.id, a.l, a.t, a.r, a.b);
+    AnchorDlgItems(*this, kAnchors);
     m_btnOK.SetDrawFocusRect(false);
     m_btnCancel.SetDrawFocusRect(false);
     SetControlTexts();

@@ -1,5 +1,6 @@
 // The customer editor.
 #include "CustomerEditDlg.h"
+#include "DlgAnchors.h"
 
 #include "Customer.h"
 #include "CustomerCmdObj.h"
@@ -58,20 +59,15 @@ BOOL CCustomerEditDlg::OnInitDialog()
     ShowSizeGrip(true);
     m_btnOK.SetDrawFocusRect(false);
     m_btnCancel.SetDrawFocusRect(false);
-    const struct
-    {
-        UINT id;
-        int l, t, r, b;
-    } kAnchors[] = {{IDC_CUSTOMER_MAP_HOST, 0, 0, 100, 100},
-                    {IDC_CUSTEDIT_ADDRESS, 0, 0, 100, 0},
-                    {IDC_CUSTEDIT_LOCATE, 100, 0, 100, 0},
-                    {IDC_CUSTEDIT_DESC_LABEL, 0, 100, 0, 100},
-                    {IDC_CUSTEDIT_DESC, 0, 100, 100, 100},
-                    {IDC_CUSTEDIT_LINE, 0, 100, 100, 100},
-                    {IDOK, 100, 100, 100, 100},
-                    {IDCANCEL, 100, 100, 100, 100}};
-    for (const auto& a : kAnchors)
-        AnchorDlgItem(a.id, a.l, a.t, a.r, a.b);
+    const DlgAnchor_S kAnchors[] = {{IDC_CUSTOMER_MAP_HOST, 0, 0, 100, 100},
+                                    {IDC_CUSTEDIT_ADDRESS, 0, 0, 100, 0},
+                                    {IDC_CUSTEDIT_LOCATE, 100, 0, 100, 0},
+                                    {IDC_CUSTEDIT_DESC_LABEL, 0, 100, 0, 100},
+                                    {IDC_CUSTEDIT_DESC, 0, 100, 100, 100},
+                                    {IDC_CUSTEDIT_LINE, 0, 100, 100, 100},
+                                    {IDOK, 100, 100, 100, 100},
+                                    {IDCANCEL, 100, 100, 100, 100}};
+    AnchorDlgItems(*this, kAnchors);
     if (CWnd* browser = m_map.Create(GetGoogleMapEngineSetting(), &m_mapHost))
     {
         m_mapHost.ShowTabWindow(false);

@@ -8,6 +8,7 @@
 #include "CustomerInfoWeb.h"
 #include "CustomerRes.h"
 #include "JSONValue.h"
+#include "MapPagePublish.h"
 #include "NotifyCenter.h"
 #include "RegOptions.h"
 #include "ResString.h"
@@ -172,30 +173,14 @@ void AppendSecondBlock(CString& page)
     page += L"</body>\n</html>\n";
 }
 
-CString LocalClock(const FILETIME& utc)
-{
-    FILETIME local;
-    SYSTEMTIME st = {};
-    ::FileTimeToLocalFileTime(&utc, &local);
-    ::FileTimeToSystemTime(&local, &st);
-    CString text;
-    text.Format(L"%02d:%02d:%02d", st.wHour, st.wMinute, st.wSecond);
-    return text;
-}
-
-CString Joined(const CString& value, const CString& unit)
-{
-    return value + L" " + unit;
-}
-
 // The value texts of the ids from a computed comparison.
 void FormatValues(const MarkerInfo& m, CMapStringToString& values)
 {
     CUnitFormatter& f = CUnitFormatter::Instance();
     f.m_distanceUnit = GetDistanceUnitSetting();
     CString v, u;
-    values[L"TimeData1"] = LocalClock(m.time1);
-    values[L"TimeData2"] = LocalClock(m.time2);
+    values[L"TimeData1"] = MapClockText(m.time1);
+    values[L"TimeData2"] = MapClockText(m.time2);
     FormatDuration(m.timeDiff, v);
     values[L"TimeDataDiff"] = v;
     const struct
@@ -210,13 +195,13 @@ void FormatValues(const MarkerInfo& m, CMapStringToString& values)
                       {L"ElevationData2", m.elevation2},
                       {L"ElevationDataDiff", m.elevationDiff}};
     for (const auto& d : distances)
-        f.FormatDistance(d.value, v, u, false), values[d.id] = Joined(v, u);
+        f.FormatDistance(d.value, v, u, false), values[d.id] = MapValueUnit(v, u);
     for (const auto& s : speeds)
-        f.FormatSpeed(s.value, v, u, 1), values[s.id] = Joined(v, u);
+        f.FormatSpeed(s.value, v, u, 1), values[s.id] = MapValueUnit(v, u);
     for (const auto& e : elevations)
-        f.FormatAltitude(e.value, v, u), values[e.id] = Joined(v, u);
+        f.FormatAltitude(e.value, v, u), values[e.id] = MapValueUnit(v, u);
     f.FormatVerticalSpeed(m.verticalSpeed, v, u);
-    values[L"VerticalSpeedData"] = Joined(v, u);
+    values[L"VerticalSpeedData"] = MapValueUnit(v, u);
     v.Format(L"%.1f %%", m.grade);
     values[L"GradeData"] = v;
 }

@@ -371,14 +371,6 @@ LRESULT CExportWizard::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     LRESULT result = CExtNCW<CExtResizablePropertySheet>::WindowProc(message, wParam, lParam);
     if (message == WM_INITDIALOG)
-    {
-        // Over the main window: the system puts a sheet in the screen's corner.
-        CenterWindow();
-        if (!IsWizard())
-            PostMessage(PSM_SETWIZBUTTONS, 0, PSWIZB_BACK | PSWIZB_NEXT | PSWIZB_FINISH);
-        for (UINT id : {(UINT)ID_WIZBACK, (UINT)ID_WIZFINISH})
-            if (CWnd* button = GetDlgItem(id))
-                button->EnableWindow(TRUE);
-    }
+        StartWizardSheet(this);
     return result;
 }

@@ -51,6 +51,16 @@ void AnchorPageControl(CExtResizablePropertyPage* page, UINT id, SIZE topLeft, S
         page->AnchorDlgItem(id, topLeft, bottomRight);
 }
 
+void StartWizardSheet(CPropertySheet* sheet)
+{
+    sheet->CenterWindow();
+    if (!sheet->IsWizard())
+        sheet->PostMessage(PSM_SETWIZBUTTONS, 0, PSWIZB_BACK | PSWIZB_NEXT | PSWIZB_FINISH);
+    for (UINT id : {(UINT)ID_WIZBACK, (UINT)ID_WIZFINISH})
+        if (CWnd* button = sheet->GetDlgItem(id))
+            button->EnableWindow(TRUE);
+}
+
 void SetPageIcon(CExtResizablePropertyPage* page, UINT id, UINT iconId)
 {
     HANDLE icon = ::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(iconId), IMAGE_ICON, 32, 32, LR_SHARED);
@@ -392,15 +402,7 @@ LRESULT CImportWizard::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     LRESULT result = CExtNCW<CExtResizablePropertySheet>::WindowProc(message, wParam, lParam);
     if (message == WM_INITDIALOG)
-    {
-        // Over the main window: the system puts a sheet in the screen's corner.
-        CenterWindow();
-        if (!IsWizard())
-            PostMessage(PSM_SETWIZBUTTONS, 0, PSWIZB_BACK | PSWIZB_NEXT | PSWIZB_FINISH);
-        for (UINT id : {(UINT)ID_WIZBACK, (UINT)ID_WIZFINISH})
-            if (CWnd* button = GetDlgItem(id))
-                button->EnableWindow(TRUE);
-    }
+        StartWizardSheet(this);
     return result;
 }
 

@@ -25,6 +25,10 @@ class kivLine_C;
 // Anchors a page's control at the given percentages of the page; nothing for
 // an anchor of {-1, -1} or a missing control.
 void AnchorPageControl(CExtResizablePropertyPage* page, UINT id, SIZE topLeft, SIZE bottomRight);
+// The wizard sheets' start, after their WM_INITDIALOG: over the main window
+// (the system puts a sheet in the screen's corner), with Back and Finish
+// enabled; a sheet that is not in wizard mode is told its buttons too.
+void StartWizardSheet(CPropertySheet* sheet);
 // Shows the program's icon in a page's icon control; nothing when the
 // program carries no such icon.
 void SetPageIcon(CExtResizablePropertyPage* page, UINT id, UINT iconId);

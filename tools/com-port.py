@@ -5,7 +5,8 @@ by default it echoes every byte back (a loopback plug).
 
   com-port.py start --port N [--pidfile F]   fork, link, echo until stopped
   com-port.py stop --pidfile F
-Other tools import make_port() and run their own device on the master end.
+Other tools import make_port() and detach() and run their own device on the
+master end.
 """
 import argparse, os, signal, sys, time, tty
 
@@ -28,6 +29,23 @@ def make_port(n):
         pass
     os.symlink(os.ttyname(slave), link)
     return master, slave, link
+
+
+def detach(pidfile):
+    """Forks. The parent writes the child's pid to pidfile (when there is one)
+    and gets True; the child, in a session of its own with its standard files
+    on /dev/null, gets False."""
+    pid = os.fork()
+    if pid:
+        if pidfile:
+            with open(pidfile, "w") as f:
+                f.write(str(pid))
+        return True
+    os.setsid()
+    devnull = os.open(os.devnull, os.O_RDWR)
+    for fd in (0, 1, 2):
+        os.dup2(devnull, fd)
+    return False
 
 
 def echo(master):
@@ -55,16 +73,8 @@ def main():
             pass
         return
     master, slave, link = make_port(a.port)
-    pid = os.fork()
-    if pid:
-        if a.pidfile:
-            with open(a.pidfile, "w") as f:
-                f.write(str(pid))
+    if detach(a.pidfile):
         return
-    os.setsid()
-    devnull = os.open(os.devnull, os.O_RDWR)
-    for fd in (0, 1, 2):
-        os.dup2(devnull, fd)
     signal.signal(signal.SIGTERM, lambda *_: (os.path.lexists(link) and os.unlink(link), os._exit(0)))
     echo(master)
 

@@ -166,22 +166,27 @@ def unquote(text):
     return text
 
 
-def read_strings():
+def read_string_table(path, columns, label, keep):
+    # Rows of an id and a text per language; keep(text) is what is kept of a
+    # text, which must not be empty inside its quotes.
     result, seen = [], set()
-    for n, c in rows(STRINGS, 6):
+    for n, c in rows(path, columns):
         try:
             sid = int(c[0])
         except ValueError:
-            fail('strings.tbl:%d: id expected' % n)
+            fail('%s:%d: id expected' % (label, n))
         if sid in seen:
-            fail('strings.tbl:%d: id %d twice' % (n, sid))
+            fail('%s:%d: id %d twice' % (label, n, sid))
         seen.add(sid)
-        texts = [unquote(t) for t in c[1:]]
-        for i, text in enumerate(texts):
-            if not text:
-                fail('strings.tbl:%d: id %d has no text in language %d' % (n, sid, i + 1))
-        result.append((sid, texts))
+        for i, text in enumerate(c[1:]):
+            if not unquote(text):
+                fail('%s:%d: id %d has no text in language %d' % (label, n, sid, i + 1))
+        result.append((sid, [keep(t) for t in c[1:]]))
     return result
+
+
+def read_strings():
+    return read_string_table(STRINGS, 6, 'strings.tbl', unquote)
 
 
 def frame_rect(b, f):
@@ -361,9 +366,8 @@ def bmp_bytes(b, art):
     return file_header + header + table + bytes(data)
 
 
-# The context-help cursor: X black, o white, anything else transparent.
-HELP_CURSOR_ID = 30977
-HELP_CURSOR = [
+# The tip of the arrow the help and drag cursors start with.
+_ARROW_TIP = [
     'X',
     'XX',
     'XoX',
@@ -371,6 +375,11 @@ HELP_CURSOR = [
     'XoooX',
     'XooooX',
     'XoooooX',
+]
+
+# The context-help cursor: X black, o white, anything else transparent.
+HELP_CURSOR_ID = 30977
+HELP_CURSOR = _ARROW_TIP + [
     'XooooooX           XXXXX',
     'XoooooooX         XXoooXX',
     'XooooooooX       XXoXXXoXX',
@@ -471,14 +480,7 @@ GRID_CURSORS = {
         '      X',
     ]),
     # drag remove: the arrow with a cross beside it
-    30290: (0, 0, [
-        'X',
-        'XX',
-        'XoX',
-        'XooX',
-        'XoooX',
-        'XooooX',
-        'XoooooX',
+    30290: (0, 0, _ARROW_TIP + [
         'XooooooX',
         'XoooooooX',
         'XooooXXXXX',
@@ -558,14 +560,7 @@ PREVIEW_CURSORS = {
 
 
 # The arrow both drag cursors share, above their box.
-_DRAG_ARROW = [
-    'X',
-    'XX',
-    'XoX',
-    'XooX',
-    'XoooX',
-    'XooooX',
-    'XoooooX',
+_DRAG_ARROW = _ARROW_TIP + [
     'XooooooX',
     'XoooooooX',
     'XooooooooX',
@@ -1270,20 +1265,7 @@ def app_text(text):
 
 
 def read_app_strings():
-    result, seen = [], set()
-    for n, c in rows(APP_STRINGS, 12):
-        try:
-            sid = int(c[0])
-        except ValueError:
-            fail('app strings.tbl:%d: id expected' % n)
-        if sid in seen:
-            fail('app strings.tbl:%d: id %d twice' % (n, sid))
-        seen.add(sid)
-        for i, text in enumerate(c[1:]):
-            if not text or text == '""':
-                fail('app strings.tbl:%d: id %d has no text in language %d' % (n, sid, i + 1))
-        result.append((sid, c[1:]))
-    return result
+    return read_string_table(APP_STRINGS, 12, 'app strings.tbl', lambda text: text)
 
 
 def read_app_menus():

@@ -280,6 +280,16 @@ int CFileInfoArray::AddDir(LPCTSTR folder, LPCTSTR mask, BOOL recurse, int sortM
     CString pattern(mask && *mask ? mask : L"*");
     int added = 0;
     WIN32_FIND_DATAW fd;
+    // An entry made from the match in hand.
+    auto addFound = [&]()
+    {
+        CFileInfo entry;
+        entry.Create(dir, fd);
+        AddFileInfo(entry, sortMode);
+        ++added;
+        if (counter)
+            InterlockedIncrement(counter);
+    };
 
     HANDLE h = FindFirstFileW(dir + L"*", &fd);
     if (h != INVALID_HANDLE_VALUE)
@@ -292,14 +302,7 @@ int CFileInfoArray::AddDir(LPCTSTR folder, LPCTSTR mask, BOOL recurse, int sortM
             // Entries are made from the match in hand: searching each path
             // again lists the whole folder once per entry.
             if (addFolders)
-            {
-                CFileInfo entry;
-                entry.Create(dir, fd);
-                AddFileInfo(entry, sortMode);
-                ++added;
-                if (counter)
-                    InterlockedIncrement(counter);
-            }
+                addFound();
             if (recurse)
                 added += AddDir(dir + fd.cFileName + L"\\", pattern, recurse, sortMode, addFolders, abort, counter);
         } while (!(abort && *abort) && FindNextFileW(h, &fd));
@@ -315,12 +318,7 @@ int CFileInfoArray::AddDir(LPCTSTR folder, LPCTSTR mask, BOOL recurse, int sortM
         {
             if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                 continue;
-            CFileInfo entry;
-            entry.Create(dir, fd);
-            AddFileInfo(entry, sortMode);
-            ++added;
-            if (counter)
-                InterlockedIncrement(counter);
+            addFound();
         } while (!(abort && *abort) && FindNextFileW(h, &fd));
         FindClose(h);
     }

@@ -79,6 +79,18 @@ bool ReadValidHeader(HANDLE h, FileTarHeader& header)
     return header.magic == FileTarMagic && header.count <= FileTarMaxEntries;
 }
 
+// The archive open for reading with its header read and checked; an
+// invalid handle when the path is null or the file is no archive.
+Handle OpenArchive(const wchar_t* path, FileTarHeader& header)
+{
+    if (!path)
+        return Handle();
+    Handle f(OpenForReading(path));
+    if (f.Valid() && !ReadValidHeader(f.Get(), header))
+        f.Close();
+    return f;
+}
+
 bool ReadRecord(HANDLE h, const FileTarHeader& header, int index, FileTarEntry& entry)
 {
     memset(&entry, 0, sizeof entry);
@@ -273,23 +285,19 @@ int CFileTar::ReadHeader(const wchar_t* archivePath, FileTarHeader& header)
 int CFileTar::ReadEntry(const wchar_t* archivePath, FileTarEntry& entry, int index)
 {
     memset(&entry, 0, sizeof entry);
-    if (!archivePath)
-        return 1;
-    Handle f(OpenForReading(archivePath));
     FileTarHeader header;
-    if (!f.Valid() || !ReadValidHeader(f.Get(), header))
+    Handle f(OpenArchive(archivePath, header));
+    if (!f.Valid())
         return 1;
     return ReadRecord(f.Get(), header, index, entry) ? 0 : 1;
 }
 
 int CFileTar::ExtractEntry(const wchar_t* archivePath, int index, const wchar_t* targetPath)
 {
-    if (!archivePath)
-        return 1;
-    Handle f(OpenForReading(archivePath));
     FileTarHeader header;
     FileTarEntry entry;
-    if (!f.Valid() || !ReadValidHeader(f.Get(), header) || !ReadRecord(f.Get(), header, index, entry))
+    Handle f(OpenArchive(archivePath, header));
+    if (!f.Valid() || !ReadRecord(f.Get(), header, index, entry))
         return 1;
     return ExtractRecord(f.Get(), entry, targetPath);
 }
@@ -331,11 +339,9 @@ bool CFileTar::IsSafeEntryName(const wchar_t* name)
 
 int CFileTar::ExtractAll(const wchar_t* archivePath, const wchar_t* destFolder)
 {
-    if (!archivePath)
-        return 1;
-    Handle f(OpenForReading(archivePath));
     FileTarHeader header;
-    if (!f.Valid() || !ReadValidHeader(f.Get(), header))
+    Handle f(OpenArchive(archivePath, header));
+    if (!f.Valid())
         return 1;
     std::wstring dest = destFolder ? destFolder : L"";
     if (!dest.empty() && dest.back() != L'\\' && dest.back() != L'/')

@@ -10,6 +10,15 @@
 namespace
 {
 
+// Dialog 0 is the page itself, dialog 1 its command panel; there is no other.
+template <class Page> HWND CreatePageOrPanel(Page& page, int dialog, UINT templateId, CWnd* navigator)
+{
+    if (dialog != 0 && dialog != 1)
+        return NULL;
+    CExtResizableDialog& dlg = dialog == 0 ? static_cast<CExtResizableDialog&>(page) : page.GetCmdPanel();
+    return dlg.Create(templateId, navigator) ? dlg.m_hWnd : NULL;
+}
+
 // The User Profile page: the user tree, the command panel under it and, in
 // the work area, the container of the user information page.
 class CProfileAppPage : public CAppPage
@@ -17,10 +26,7 @@ class CProfileAppPage : public CAppPage
 public:
     HWND CreatePageDialog(int dialog, UINT templateId, CWnd* navigator) override
     {
-        if (dialog != 0 && dialog != 1)
-            return NULL;
-        CExtResizableDialog& dlg = dialog == 0 ? static_cast<CExtResizableDialog&>(m_page) : m_page.GetCmdPanel();
-        return dlg.Create(templateId, navigator) ? dlg.m_hWnd : NULL;
+        return CreatePageOrPanel(m_page, dialog, templateId, navigator);
     }
     HWND CreateWorkArea(CWnd* parent) override
     {
@@ -53,10 +59,7 @@ public:
 
     HWND CreatePageDialog(int dialog, UINT templateId, CWnd* navigator) override
     {
-        if (dialog != 0 && dialog != 1)
-            return NULL;
-        CExtResizableDialog& dlg = dialog == 0 ? static_cast<CExtResizableDialog&>(m_page) : m_page.GetCmdPanel();
-        return dlg.Create(templateId, navigator) ? dlg.m_hWnd : NULL;
+        return CreatePageOrPanel(m_page, dialog, templateId, navigator);
     }
     HWND CreateWorkArea(CWnd* parent) override
     {
@@ -88,10 +91,7 @@ public:
 
     HWND CreatePageDialog(int dialog, UINT templateId, CWnd* navigator) override
     {
-        if (dialog != 0 && dialog != 1)
-            return NULL;
-        CExtResizableDialog& dlg = dialog == 0 ? static_cast<CExtResizableDialog&>(m_page) : m_page.GetCmdPanel();
-        return dlg.Create(templateId, navigator) ? dlg.m_hWnd : NULL;
+        return CreatePageOrPanel(m_page, dialog, templateId, navigator);
     }
     HWND CreateWorkArea(CWnd* parent) override
     {

@@ -22,45 +22,9 @@ namespace
 class CAppDeviceShell : public IGPSShellSeam
 {
 public:
-    int GetOption(const wchar_t* name, int def) override
-    {
-        if (wcscmp(name, L"GPSAutoScan") == 0)
-            return GetGPSAutoScanSetting() ? 1 : 0;
-        if (wcscmp(name, L"GPSComPort") == 0)
-            return GetGPSComPortSetting();
-        if (wcscmp(name, L"GPSLogMode") == 0)
-            return GetGPSLogModeSetting();
-        if (wcscmp(name, L"SeparateTrackMinute") == 0)
-            return GetSeparateTrackMinuteSetting();
-        return def;
-    }
-    void SetOption(const wchar_t* name, int value) override
-    {
-        if (wcscmp(name, L"GPSAutoScan") == 0)
-            SetGPSAutoScanSetting(value != 0);
-        else if (wcscmp(name, L"GPSComPort") == 0)
-            SetGPSComPortSetting(value);
-        else if (wcscmp(name, L"GPSLogMode") == 0)
-            SetGPSLogModeSetting(value);
-        else if (wcscmp(name, L"SeparateTrackMinute") == 0)
-            SetSeparateTrackMinuteSetting(value);
-    }
-    void SaveLogOptionRows(const GPSLogOptionRow_S* rows) override
-    {
-        DataLogOptionArray sets;
-        for (int i = 0; i < kGPSLogOptionCount; ++i)
-        {
-            DataLogOption_S o;
-            o.bPeriodChecked = rows[i].used[0] != 0;
-            o.bDistanceChecked = rows[i].used[1] != 0;
-            o.bSpeedChecked = rows[i].used[2] != 0;
-            o.nPeriod = rows[i].value[0];
-            o.nDistance = rows[i].value[1];
-            o.nSpeed = rows[i].value[2];
-            sets.Add(o);
-        }
-        SaveGPSLogOptions(sets);
-    }
+    int GetOption(const wchar_t* name, int def) override { return GetDeviceOptionSetting(name, def); }
+    void SetOption(const wchar_t* name, int value) override { SetDeviceOptionSetting(name, value); }
+    void SaveLogOptionRows(const GPSLogOptionRow_S* rows) override { SaveGPSLogOptionRows(rows); }
     // The zone's own bias and the option's flag: a trip adds the daylight
     // hour itself. A zone this system does not list changes nothing.
     void RefreshDisplayTimeZone() override

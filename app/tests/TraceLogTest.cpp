@@ -1,4 +1,5 @@
 #include "TraceLog.h"
+#include "ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -126,81 +127,24 @@ protected:
 
     void TearDown() override { RemoveTree(m_dir); }
 
-    static void RemoveTree(const std::wstring& dir)
-    {
-        WIN32_FIND_DATAW fd;
-        HANDLE h = FindFirstFileW((dir + L"*").c_str(), &fd);
-        if (h != INVALID_HANDLE_VALUE)
-        {
-            do
-            {
-                std::wstring name = fd.cFileName;
-                if (name == L"." || name == L"..")
-                    continue;
-                if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                    RemoveTree(dir + name + L"\\");
-                else
-                    DeleteFileW((dir + name).c_str());
-            } while (FindNextFileW(h, &fd));
-            FindClose(h);
-        }
-        RemoveDirectoryW(dir.c_str());
-    }
-
     // Starts this test program as a trace child with TMP and TEMP set to
     // the given folder; with a minute (yyyymmddhhmm), its trace file is
     // named by that minute instead of the clock's.
     static HANDLE StartChild(const std::wstring& temp, const std::wstring& args, const std::wstring& minute = L"",
                              bool stamped = false)
     {
-        wchar_t exe[MAX_PATH];
-        GetModuleFileNameW(nullptr, exe, MAX_PATH);
-        std::wstring cmd = L"\"" + std::wstring(exe) + L"\" --trace-child " + args;
-
-        std::vector<wchar_t> env;
-        wchar_t* block = GetEnvironmentStringsW();
-        for (const wchar_t* p = block; *p; p += wcslen(p) + 1)
-        {
-            if (_wcsnicmp(p, L"TMP=", 4) == 0 || _wcsnicmp(p, L"TEMP=", 5) == 0 ||
-                _wcsnicmp(p, L"ZV_TRACE_MINUTE=", 16) == 0 || _wcsnicmp(p, L"ZV_TRACE_TIMES=", 15) == 0)
-                continue;
-            env.insert(env.end(), p, p + wcslen(p) + 1);
-        }
-        FreeEnvironmentStringsW(block);
-        std::vector<std::wstring> vars = {L"TMP=" + temp, L"TEMP=" + temp};
+        std::vector<std::wstring> extra;
         if (!minute.empty())
-            vars.push_back(L"ZV_TRACE_MINUTE=" + minute);
+            extra.push_back(L"ZV_TRACE_MINUTE=" + minute);
         if (stamped)
-            vars.push_back(L"ZV_TRACE_TIMES=1");
-        for (const std::wstring& var : vars)
-            env.insert(env.end(), var.c_str(), var.c_str() + var.size() + 1);
-        env.push_back(0);
-
-        STARTUPINFOW si = {};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi = {};
-        std::vector<wchar_t> line(cmd.begin(), cmd.end());
-        line.push_back(0);
-        if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT, env.data(),
-                            nullptr, &si, &pi))
-        {
-            ADD_FAILURE() << "the child did not start, error " << GetLastError();
-            return nullptr;
-        }
-        CloseHandle(pi.hThread);
-        return pi.hProcess;
-    }
-
-    static DWORD Finish(HANDLE process)
-    {
+            extra.push_back(L"ZV_TRACE_TIMES=1");
+        HANDLE process = StartSelf(L"--trace-child " + args, temp, extra, {L"ZV_TRACE_MINUTE=", L"ZV_TRACE_TIMES="});
         if (!process)
-            return 1000;
-        DWORD code = 1001;
-        if (WaitForSingleObject(process, 120000) == WAIT_OBJECT_0)
-            GetExitCodeProcess(process, &code);
-        CloseHandle(process);
-        return code;
+            ADD_FAILURE() << "the child did not start, error " << GetLastError();
+        return process;
     }
+
+    static DWORD Finish(HANDLE process) { return FinishChild(process); }
 
     static DWORD RunChild(const std::wstring& temp, const std::wstring& args, const std::wstring& minute = L"")
     {

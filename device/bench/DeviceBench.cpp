@@ -63,8 +63,12 @@ static bool WriteImage(const std::string& path, const std::vector<uint8_t>& img)
 }
 
 // The decoder reads the file sector by sector, as the peer program streams
-// it; the reading is timed with the decode.
-static int DecodeFile(const std::string& path, double& seconds)
+// it; the reading is timed with the decode. Without keep, every point is
+// handed over and none kept (the array is emptied after each sector), which
+// is the work of the peer decoder when it is not asked to keep the track;
+// the difference is the cost of the memory that holds every point. The
+// points, or -1 when the file does not open.
+static int TimedDecode(const std::string& path, double& seconds, bool keep)
 {
     double t = Now();
     CFile file;
@@ -72,34 +76,34 @@ static int DecodeFile(const std::string& path, double& seconds)
         return -1;
     CGPSLogPointArray pts(false);
     CMtkLogDecoder d(&file);
-    int n = d.Decode(pts);
+    int n = 0;
+    if (keep)
+    {
+        n = d.Decode(pts);
+    }
+    else
+    {
+        ULONGLONG sectors = file.GetLength() / CMtkLogDecoder::SECTOR;
+        for (ULONGLONG i = 0; i < sectors; ++i)
+        {
+            if (!d.DecodeSector(pts))
+                break;
+            n += pts.GetCount();
+            pts.RemoveAll();
+        }
+    }
     seconds = Now() - t;
     return n;
 }
 
-// The same decode handing every point over and keeping none (the array is
-// emptied after each sector), which is the work of the peer decoder when it
-// is not asked to keep the track; the difference to DecodeFile is the cost
-// of the memory that holds every point.
+static int DecodeFile(const std::string& path, double& seconds)
+{
+    return TimedDecode(path, seconds, true);
+}
+
 static int ParseFile(const std::string& path, double& seconds)
 {
-    double t = Now();
-    CFile file;
-    if (!file.Open(CString(path.c_str()), CFile::modeRead | CFile::shareDenyNone))
-        return -1;
-    CGPSLogPointArray pts(false);
-    CMtkLogDecoder d(&file);
-    ULONGLONG sectors = file.GetLength() / CMtkLogDecoder::SECTOR;
-    int n = 0;
-    for (ULONGLONG i = 0; i < sectors; ++i)
-    {
-        if (!d.DecodeSector(pts))
-            break;
-        n += pts.GetCount();
-        pts.RemoveAll();
-    }
-    seconds = Now() - t;
-    return n;
+    return TimedDecode(path, seconds, false);
 }
 
 // Writes FOLDER/decode8.bin and decode16.bin (8 and 16 MiB of realistic

@@ -82,6 +82,21 @@ protected:
         SimTest::SetUp();
         sim->Set("model", "VNX_425C");
     }
+    // The log read straight through the link into image; the read's result.
+    static int Download(CMemFile& image, GPSProgress_S& progress, utStringA_C& name)
+    {
+        CVnxLoggerLink link;
+        link.Init(3, ZV_SIM_COM, 115200);
+        if (link.Open(OpenPort(), 19) != 0)
+        {
+            ADD_FAILURE() << "the port did not open";
+            return -1;
+        }
+        GPSDeviceInfo_S info;
+        int result = link.DownloadLog(image, info, progress, name);
+        link.Close();
+        return result;
+    }
 };
 
 TEST_F(ProtocolBTest, ReadConfigThroughController)
@@ -125,16 +140,11 @@ TEST_F(ProtocolBTest, DownloadSkipsTheFirstSector)
     ASSERT_TRUE(sim->Image(65536, data));
     sim->Set("used", "131072");
     sim->Set("records", "10");
-    CVnxLoggerLink link;
-    link.Init(3, ZV_SIM_COM, 115200);
-    ASSERT_EQ(0, link.Open(OpenPort(), 19));
     CMemFile image(1024);
-    GPSDeviceInfo_S info;
     utStringA_C name;
     g_bytes.clear();
     GPSProgress_S progress = {10, 90, RecordBytes, 0};
-    ASSERT_EQ(0, link.DownloadLog(image, info, progress, name));
-    link.Close();
+    ASSERT_EQ(0, Download(image, progress, name));
     EXPECT_EQ(data, FileBytes(image));
     EXPECT_STREQ("MyLogger", name.GetText());
     ASSERT_EQ(2u, g_bytes.size());
@@ -187,15 +197,10 @@ TEST_F(ProtocolBTest, SmallLogReadsNothing)
 {
     sim->Set("used", "65536");
     sim->Set("records", "3");
-    CVnxLoggerLink link;
-    link.Init(3, ZV_SIM_COM, 115200);
-    ASSERT_EQ(0, link.Open(OpenPort(), 19));
     CMemFile image(1024);
-    GPSDeviceInfo_S info;
     utStringA_C name;
     GPSProgress_S progress = {10, 90, nullptr, 0};
-    EXPECT_EQ(0, link.DownloadLog(image, info, progress, name));
-    link.Close();
+    EXPECT_EQ(0, Download(image, progress, name));
     EXPECT_EQ(0u, image.GetLength());
     EXPECT_EQ(0, Count(Sent(), "ZERI182,7"));
 }
@@ -324,19 +329,32 @@ protected:
         sim->Clear();
         return r;
     }
+    // Uploads a file of ten records at the baud rate; the upload's result.
+    static int UploadTen(int baud, GPSProgress_S& progress)
+    {
+        FILE* f = EpoFile(10);
+        CEpoUploadLink link;
+        link.Init(5, ZV_SIM_COM, baud);
+        int result = -1;
+        if (link.Open(OpenPort(), 1) == 0)
+        {
+            DevTimeRange_S range;
+            result = link.Upload(f, range, progress);
+            link.Close();
+        }
+        else
+        {
+            ADD_FAILURE() << "the port did not open";
+        }
+        fclose(f);
+        return result;
+    }
 };
 
 TEST_F(EpoTest, UploadsEveryPacketThenLeavesBinaryMode)
 {
-    FILE* f = EpoFile(10);
-    CEpoUploadLink link;
-    link.Init(5, ZV_SIM_COM, 115200);
-    ASSERT_EQ(0, link.Open(OpenPort(), 1));
-    DevTimeRange_S range;
     GPSProgress_S progress = {40, 100, nullptr, 0};
-    EXPECT_EQ(0, link.Upload(f, range, progress));
-    link.Close();
-    fclose(f);
+    EXPECT_EQ(0, UploadTen(115200, progress));
     Strings t = Sent();
     Strings expected = {"PMTK253,1,115200", "EPO:0", "EPO:1", "EPO:2", "EPO:3", "EPO:LEAVE,115200"};
     EXPECT_EQ(expected, t);
@@ -346,15 +364,8 @@ TEST_F(EpoTest, UploadsEveryPacketThenLeavesBinaryMode)
 TEST_F(EpoTest, MissingAcknowledgementAndFastLine)
 {
     sim->Fault("noack 1");
-    FILE* f = EpoFile(10);
-    CEpoUploadLink link;
-    link.Init(5, ZV_SIM_COM, 921600);
-    ASSERT_EQ(0, link.Open(OpenPort(), 1));
-    DevTimeRange_S range;
     GPSProgress_S progress = {40, 100, nullptr, 0};
-    EXPECT_EQ(2, link.Upload(f, range, progress));
-    link.Close();
-    fclose(f);
+    EXPECT_EQ(2, UploadTen(921600, progress));
     Strings expected = {"PMTK253,1,115200", "EPO:0", "EPO:LEAVE,0"};
     EXPECT_EQ(expected, Sent());
 }

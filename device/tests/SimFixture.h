@@ -12,7 +12,8 @@
 #include "GPSCtrl.h"
 #include "DevClock.h"
 
-class SimTest : public ::testing::Test
+// The control connection to the simulator, one for the test program.
+class SimLinkTest : public ::testing::Test
 {
 protected:
     static SimClient* sim;
@@ -22,7 +23,13 @@ protected:
         if (!sim)
             sim = new SimClient(ZV_SIM_CTL);
     }
+};
 
+inline SimClient* SimLinkTest::sim = nullptr;
+
+class SimTest : public SimLinkTest
+{
+protected:
     void SetUp() override
     {
         ASSERT_TRUE(sim->Connected()) << "simulator control port " << ZV_SIM_CTL;
@@ -70,5 +77,3 @@ protected:
         return n;
     }
 };
-
-inline SimClient* SimTest::sim = nullptr;

@@ -17,41 +17,9 @@
 // The options the device command object stores, in the registry.
 struct RegistryShell : IGPSShellSeam
 {
-    int GetOption(const wchar_t* name, int def) override
-    {
-        if (wcscmp(name, L"GPSAutoScan") == 0)
-            return GetGPSAutoScanSetting() ? 1 : 0;
-        if (wcscmp(name, L"GPSComPort") == 0)
-            return GetGPSComPortSetting();
-        if (wcscmp(name, L"GPSLogMode") == 0)
-            return GetGPSLogModeSetting();
-        return def;
-    }
-    void SetOption(const wchar_t* name, int value) override
-    {
-        if (wcscmp(name, L"GPSAutoScan") == 0)
-            SetGPSAutoScanSetting(value != 0);
-        else if (wcscmp(name, L"GPSComPort") == 0)
-            SetGPSComPortSetting(value);
-        else if (wcscmp(name, L"GPSLogMode") == 0)
-            SetGPSLogModeSetting(value);
-    }
-    void SaveLogOptionRows(const GPSLogOptionRow_S* rows) override
-    {
-        DataLogOptionArray sets;
-        for (int i = 0; i < kGPSLogOptionCount; ++i)
-        {
-            DataLogOption_S o;
-            o.bPeriodChecked = rows[i].used[0] != 0;
-            o.bDistanceChecked = rows[i].used[1] != 0;
-            o.bSpeedChecked = rows[i].used[2] != 0;
-            o.nPeriod = rows[i].value[0];
-            o.nDistance = rows[i].value[1];
-            o.nSpeed = rows[i].value[2];
-            sets.Add(o);
-        }
-        SaveGPSLogOptions(sets);
-    }
+    int GetOption(const wchar_t* name, int def) override { return GetDeviceOptionSetting(name, def); }
+    void SetOption(const wchar_t* name, int value) override { SetDeviceOptionSetting(name, value); }
+    void SaveLogOptionRows(const GPSLogOptionRow_S* rows) override { SaveGPSLogOptionRows(rows); }
     void RefreshDisplayTimeZone() override {}
     bool HasCurrentUser() override { return true; }
     int ReadUserLog(void*, utString_C&, unsigned char, int, unsigned char (*)(int, const wchar_t*, void*), void*, int,

@@ -213,6 +213,23 @@ protected:
     {
         return Do([id](HWND d) { Command(d, id); });
     }
+    // After a write that failed: the file-error box answered, then the
+    // dialog, found still open (noted in stillOpen), cancelled.
+    std::vector<Step> CancelAfterFileError(bool& stillOpen)
+    {
+        return {[this] { return AnswerBox(m_boxes, L"SYSTEM.CFG", IDOK, Dlg()); }, Do(
+                                                                                       [&stillOpen](HWND d)
+                                                                                       {
+                                                                                           stillOpen = true;
+                                                                                           Command(d, IDCANCEL);
+                                                                                       })};
+    }
+    // Steps, then more steps.
+    static std::vector<Step> Then(std::vector<Step> first, const std::vector<Step>& more)
+    {
+        first.insert(first.end(), more.begin(), more.end());
+        return first;
+    }
 
     std::unique_ptr<CStubSite> m_site;
     std::vector<std::wstring> m_boxes;
@@ -551,15 +568,9 @@ TEST_F(MassStorageDlgTest, FactoryResetCopiesTheFactoryFileOrStaysOpenWhenItCann
     // A copy that fails keeps the dialog open after the file-error message.
     WriteCfg(Make(Fields()));
     bool stillOpen = false;
-    result = Run({Do([](HWND) { BlockFile(); }), Press(IDC_MS_FACTORY_RESET),
-                  [&] { return AnswerBox(m_boxes, L"Do you really want to restore configure settings?", IDOK); },
-                  [&] { return AnswerBox(m_boxes, L"SYSTEM.CFG", IDOK, Dlg()); },
-                  Do(
-                      [&](HWND d)
-                      {
-                          stillOpen = true;
-                          Command(d, IDCANCEL);
-                      })});
+    result = Run(Then({Do([](HWND) { BlockFile(); }), Press(IDC_MS_FACTORY_RESET),
+                       [&] { return AnswerBox(m_boxes, L"Do you really want to restore configure settings?", IDOK); }},
+                      CancelAfterFileError(stillOpen)));
     EXPECT_EQ(IDCANCEL, result);
     EXPECT_TRUE(stillOpen);
     EXPECT_TRUE(IsBlocked());
@@ -577,19 +588,14 @@ TEST_F(MassStorageDlgTest, ARecordThatCannotBeReadOrWrittenIsReported)
     m_boxes.clear();
     WriteCfg(Make(Fields()));
     bool stillOpen = false;
-    result = Run({Do(
-                      [](HWND d)
-                      {
-                          BlockFile();
-                          Toggle(d, IDC_MS_SPEED_CHECK);
-                      }),
-                  Press(IDOK), [&] { return AnswerBox(m_boxes, L"SYSTEM.CFG", IDOK, Dlg()); },
-                  Do(
-                      [&](HWND d)
-                      {
-                          stillOpen = true;
-                          Command(d, IDCANCEL);
-                      })});
+    result = Run(Then({Do(
+                           [](HWND d)
+                           {
+                               BlockFile();
+                               Toggle(d, IDC_MS_SPEED_CHECK);
+                           }),
+                       Press(IDOK)},
+                      CancelAfterFileError(stillOpen)));
     EXPECT_EQ(IDCANCEL, result);
     EXPECT_TRUE(stillOpen);
     EXPECT_TRUE(IsBlocked());

@@ -57,21 +57,10 @@ TEST_F(CheckFiles, WriteEveryFormat)
                                 L"check.nmea", L"check.csv", L"check.htm", L"expected.json"})
         DeleteFileW((dir + name).c_str());
 
-    struct LineDef
-    {
-        const wchar_t* name;
-        double lon, lat, dlon, dlat;
-        int count;
-        uint64_t start;
-    } defs[] = {
-        {L"Trip <A> & \"B\" </script>", 8.5412345, 47.3712345, 0.00071, 0.00043, 25, Count(2014, 2, 3, 12, 34, 5, 250)},
-        {L"Santiago]]>", -70.6512345, -33.4512345, -0.0011, 0.00077, 17, Count(2015, 8, 20, 23, 59, 40, 990)},
-        {L"Caf\u00e9 route", 121.5012345, 25.0312345, 0.0003, -0.0002, 9, Count(2016, 12, 31, 23, 59, 58)},
-    };
     utList_C<kivLine_C> lines;
     std::ostringstream tracks;
     tracks.precision(17);
-    for (auto& d : defs)
+    for (const CheckLineDef& d : CheckLines())
     {
         std::vector<Pt> pts;
         tracks << (lines.IsEmpty() ? "" : ",") << "{\"name\":" << JsonText(d.name) << ",\"points\":[";

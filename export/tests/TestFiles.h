@@ -3,8 +3,10 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace exptest
 {
@@ -65,14 +67,8 @@ inline bool Contains(const std::string& s, const std::string& part)
 // utTime_C count of a UTC date and time.
 inline uint64_t Count(int y, int mo, int d, int h, int mi, int s, int ms = 0)
 {
-    SYSTEMTIME st = {};
-    st.wYear = WORD(y);
-    st.wMonth = WORD(mo);
-    st.wDay = WORD(d);
-    st.wHour = WORD(h);
-    st.wMinute = WORD(mi);
-    st.wSecond = WORD(s);
-    st.wMilliseconds = WORD(ms);
+    // Year, month, day of the week (unused), day, hour, minute, second, millisecond.
+    SYSTEMTIME st = {WORD(y), WORD(mo), 0, WORD(d), WORD(h), WORD(mi), WORD(s), WORD(ms)};
     FILETIME ft;
     SystemTimeToFileTime(&st, &ft);
     return (uint64_t(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
@@ -90,6 +86,26 @@ inline std::wstring CheckFolder()
     if (folder.back() != L'\\' && folder.back() != L'/')
         folder += L'\\';
     return folder;
+}
+
+// The lines of the check files that outside tools read: a name to escape in
+// every format, both hemispheres, starts with milliseconds and across a
+// year's end. Each has count points from (lon, lat) in steps of (dlon, dlat).
+struct CheckLineDef
+{
+    const wchar_t* name;
+    double lon, lat, dlon, dlat;
+    int count;
+    uint64_t start;
+};
+inline const std::vector<CheckLineDef>& CheckLines()
+{
+    static const std::vector<CheckLineDef> lines = {
+        {L"Trip <A> & \"B\" </script>", 8.5412345, 47.3712345, 0.00071, 0.00043, 25, Count(2014, 2, 3, 12, 34, 5, 250)},
+        {L"Santiago]]>", -70.6512345, -33.4512345, -0.0011, 0.00077, 17, Count(2015, 8, 20, 23, 59, 40, 990)},
+        {L"Caf\u00e9 route", 121.5012345, 25.0312345, 0.0003, -0.0002, 9, Count(2016, 12, 31, 23, 59, 58)},
+    };
+    return lines;
 }
 
 } // namespace exptest

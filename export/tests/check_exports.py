@@ -3,28 +3,15 @@
 schema (xmllint), GPSBabel and Node. Usage: check_exports.py DIR SCHEMA"""
 import json
 import os
-import subprocess
 import sys
 import xml.etree.ElementTree as ET
 import zipfile
 from datetime import datetime, timezone
 from html.parser import HTMLParser
 
+from readback import check, finish, run, same_points
+
 DIR, SCHEMA = sys.argv[1], sys.argv[2]
-failures = []
-checks = 0
-
-
-def check(cond, what):
-    global checks
-    checks += 1
-    if not cond:
-        failures.append(what)
-        print("FAIL:", what)
-
-
-def run(cmd, **kw):
-    return subprocess.run(cmd, capture_output=True, text=True, **kw)
 
 
 def babel(fmt, path, flags=("-w", "-t", "-r")):
@@ -50,20 +37,6 @@ def babel(fmt, path, flags=("-w", "-t", "-r")):
               for trk in root.findall("g:trk", ns)]
     routes = [pts(r, "g:rtept") for r in root.findall("g:rte", ns)]
     return tracks, routes, pts(root, "g:wpt")
-
-
-def same_points(name, got, want, deg, ms_tol, with_time=True, with_ele=True):
-    check(len(got) == len(want), f"{name}: {len(got)} points, expected {len(want)}")
-    for i, (g, w) in enumerate(zip(got, want)):
-        ok = abs(g[0] - w[0]) <= deg and abs(g[1] - w[1]) <= deg
-        if with_ele and g[2] is not None:
-            ok = ok and abs(g[2] - w[2]) <= 0.01
-        if with_time:
-            ok = ok and g[3] is not None and abs(g[3] - w[3]) <= ms_tol
-        if not ok:
-            check(False, f"{name}: point {i} is {g}, expected {w}")
-            return
-    check(True, name)
 
 
 expected = json.load(open(os.path.join(DIR, "expected.json"), encoding="utf-8"))
@@ -164,5 +137,4 @@ if r.returncode == 0:
         same_points(f"line {l['name']} path", pts, w, 1e-6, 0, with_time=False, with_ele=False)
     check(got["t"] == expected["title"], f"page variable {got['t']!r}")
 
-print(f"{checks - len(failures)} passed, {len(failures)} failed")
-sys.exit(1 if failures else 0)
+finish()

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchClock.h"
 #include "FileOp.h"
 #include "kivObj.h"
 #include "ModelGlobals.h"
@@ -31,19 +32,6 @@
 
 namespace
 {
-
-double NowMs()
-{
-    LARGE_INTEGER f, t;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&t);
-    return (double)t.QuadPart * 1000.0 / (double)f.QuadPart;
-}
-
-int QuietBox(LPCWSTR, UINT)
-{
-    return IDOK;
-}
 
 // Milliseconds of processor time this thread has used: on a shared machine
 // it moves less than the clock when others take the processors.

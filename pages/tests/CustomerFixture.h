@@ -34,19 +34,6 @@ struct CustomerEvents
     }
 };
 
-inline std::vector<BYTE> FileBytes(const CString& path)
-{
-    std::vector<BYTE> bytes;
-    FILE* f = _wfopen(path, L"rb");
-    if (f == nullptr)
-        return bytes;
-    int c;
-    while ((c = fgetc(f)) != EOF)
-        bytes.push_back((BYTE)c);
-    fclose(f);
-    return bytes;
-}
-
 // The text of a UTF-16LE file after its byte-order mark; "(no mark)" without.
 inline std::wstring PageFileText(const CString& path)
 {

@@ -17,6 +17,14 @@ namespace
 class VisitEditor : public TripDetailTest
 {
 protected:
+    // A visit file of the one visit to "Acme" at path.
+    bool StoreAcmeVisit(const CString& path)
+    {
+        CCustomerVisitEdit::VisitList list(1);
+        list[0].id = IdOf(m_acme);
+        list[0].name = L"Acme";
+        return CCustomerVisitEdit::WriteVisitFile(path, list);
+    }
     // Stops of 20 minutes beside "Acme" (1 km north) and "Beta" (2 km north).
     CSportTrack* TwoVisitTrip(LPCWSTR name)
     {
@@ -124,10 +132,7 @@ TEST_F(VisitEditor, NothingToEditLeavesTheStoredVisitsAlone)
     CSportTrack* trip = TwoVisitTrip(L"Kept");
     ASSERT_NE(nullptr, trip);
     CString path = CCustomerVisitEdit::VisitFilePath(trip);
-    CCustomerVisitEdit::VisitList list(1);
-    list[0].id = IdOf(m_acme);
-    list[0].name = L"Acme";
-    ASSERT_TRUE(CCustomerVisitEdit::WriteVisitFile(path, list));
+    ASSERT_TRUE(StoreAcmeVisit(path));
     std::string before = ReadBytes(path);
     EXPECT_EQ(IDOK, RunEditor(trip, 999, [](HWND dlg) { Press(dlg, IDOK); }));
     EXPECT_EQ(before, ReadBytes(path));
@@ -146,10 +151,7 @@ TEST_F(VisitEditor, ATripWithNoVisitsAlongItShowsAnEmptyEditorAndKeepsItsFile)
     ASSERT_NE(nullptr, trip);
     ASSERT_EQ(0, trip->FindCustomerVisits().GetCount());
     CString path = CCustomerVisitEdit::VisitFilePath(trip);
-    CCustomerVisitEdit::VisitList list(1);
-    list[0].id = IdOf(m_acme);
-    list[0].name = L"Acme";
-    ASSERT_TRUE(CCustomerVisitEdit::WriteVisitFile(path, list));
+    ASSERT_TRUE(StoreAcmeVisit(path));
     std::string before = ReadBytes(path);
     std::wstring name, stay;
     EXPECT_EQ(IDOK, RunEditor(trip, IdOf(m_acme),

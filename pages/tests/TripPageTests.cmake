@@ -2,7 +2,7 @@
 # on a workspace of the tests' own, under Xvfb.
 zv_test(pages_trip_tests
   SOURCES
-    TripPageTestMain.cpp
+    ${PROJECT_SOURCE_DIR}/app/profile/tests/main.cpp
     TripTreeTests.cpp
     TripCommandTests.cpp
     TripDialogTests.cpp

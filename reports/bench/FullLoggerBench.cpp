@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchClock.h"
 #include "FileOp.h"
 #include "GPSCtrl.h"
 #include "GPSLogPoint.h"
@@ -36,19 +37,6 @@ namespace
 
 const int kPoints = 207000;
 const uint32_t kT0 = 1714552200; // 2024-05-01 08:30:00 UTC
-
-double NowMs()
-{
-    LARGE_INTEGER f, t;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&t);
-    return (double)t.QuadPart * 1000.0 / (double)f.QuadPart;
-}
-
-int SilentBox(LPCWSTR, UINT)
-{
-    return IDOK;
-}
 
 // Drives of 600 points at 40 km/h, north and back south in turn, with a
 // stop of 60 points at rest after each.
@@ -181,7 +169,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: reports_logger_bench FOLDER [RUNS]\n");
         return 2;
     }
-    g_pfnModelMessageBox = &SilentBox;
+    g_pfnModelMessageBox = &QuietBox;
     int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
     std::string folder = argv[1];
     std::string imagePath = folder + "\\logger.bin";

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "BenchClock.h"
 #include "FileOp.h"
 #include "ImportRows.h"
 #include "LogRecords.h"
@@ -19,19 +20,6 @@ namespace
 {
 
 const int32_t kT0 = 1714552200; // 2024-05-01 08:30:00 UTC
-
-double NowMs()
-{
-    LARGE_INTEGER f, t;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&t);
-    return (double)t.QuadPart * 1000.0 / (double)f.QuadPart;
-}
-
-int SilentBox(LPCWSTR, UINT)
-{
-    return IDOK;
-}
 
 // Drives of 600 records (one a second, 40 km/h north) with a stop of 60
 // records at rest between them.
@@ -98,7 +86,7 @@ void RunCase(const wchar_t* label, int files, int records)
 
 int main()
 {
-    g_pfnModelMessageBox = &SilentBox;
+    g_pfnModelMessageBox = &QuietBox;
     RunCase(L"one large file", 1, 200000);
     RunCase(L"twenty files", 20, 10000);
     return 0;

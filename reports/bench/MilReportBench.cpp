@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "BenchClock.h"
 #include "FileOp.h"
 #include "LocationIndex.h"
 #include "MilReportListWnd.h"
@@ -34,19 +35,6 @@
 
 namespace
 {
-
-double NowMs()
-{
-    LARGE_INTEGER f, t;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&t);
-    return (double)t.QuadPart * 1000.0 / (double)f.QuadPart;
-}
-
-int SilentBox(LPCWSTR, UINT)
-{
-    return IDOK;
-}
 
 const ULONGLONG kBase = 133542720000000000ULL; // 2024-03-07 08:00 UTC
 const ULONGLONG kSecond = 10000000ULL;
@@ -197,7 +185,7 @@ double ReadRowsPlain(const wchar_t* path, bool reportFieldsOnly, size_t& trips, 
 int main()
 {
     AfxWinInit(::GetModuleHandle(NULL), NULL, ::GetCommandLine(), SW_HIDE);
-    g_pfnModelMessageBox = &SilentBox;
+    g_pfnModelMessageBox = &QuietBox;
     g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
     SetTrackFileLimit(64);
     for (int count : {1000, 10000})

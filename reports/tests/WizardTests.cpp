@@ -181,6 +181,55 @@ protected:
         EXPECT_TRUE(driver.Done());
     }
 
+    // Runs the wizard with Next pressed on its first page; atList(sheet) is
+    // called once when the list page shows, then after(sheet) on every turn
+    // until it answers true. The rows the list showed.
+    size_t RunFromList(CImportWizard& wizard, const std::function<void(CImportWizard&)>& atList,
+                       const std::function<bool(CImportWizard&)>& after)
+    {
+        size_t rows = 0;
+        bool listed = false;
+        RunAfterNext(wizard,
+                     [&](CImportWizard& w)
+                     {
+                         if (listed)
+                             return after(w);
+                         if (w.GetActiveIndex() != 2)
+                             return false;
+                         listed = true;
+                         rows = w.m_select.m_Rows.Rows().size();
+                         atList(w);
+                         return false;
+                     });
+        return rows;
+    }
+
+    // Runs the wizard with Next pressed on its first page; step(sheet) is
+    // called on every turn after that until it answers true.
+    void RunAfterNext(CImportWizard& wizard, const std::function<bool(CImportWizard&)>& step)
+    {
+        bool pressed = false;
+        Run(wizard,
+            [&](CImportWizard& w)
+            {
+                if (pressed)
+                    return step(w);
+                Click(w.m_hWnd, ID_WIZNEXT);
+                pressed = true;
+                return false;
+            });
+    }
+
+    // Answers the box that asks whether to clear the logger; false while it is not shown.
+    static bool AnswerClearAll(CImportWizard& w, int button)
+    {
+        HWND box = FindThreadDialog(L"clear all data", w.m_hWnd);
+        if (!box)
+            return false;
+        Click(box, button);
+        return true;
+    }
+
     ScriptedShell m_shell;
 };
 
@@ -213,38 +262,19 @@ TEST_F(WizardTest, AMountedLoggerListsItsLogFilesAndFinishImportsAndClearsThem)
         int tripsBefore = m_user->GetTrackCount();
 
         CImportWizard wizard(L"Download Trips From Device");
-        int stage = 0;
-        size_t rows = 0;
-        Run(wizard,
+        size_t rows = RunFromList(
+            wizard,
             [&](CImportWizard& w)
             {
-                if (stage == 0)
-                {
-                    Click(w.m_hWnd, ID_WIZNEXT);
-                    stage = 1;
-                }
-                else if (stage == 1 && w.GetActiveIndex() == 2)
-                {
-                    rows = w.m_select.m_Rows.Rows().size();
-                    EXPECT_TRUE(w.m_select.m_Rows.IsFileMode());
-                    EXPECT_EQ(w.m_select.m_grid.GetListColumnCount(), 3);
-                    EXPECT_EQ(w.m_select.m_grid.GetRowText(0, 1), L"A.BIN") << "bare file names";
-                    ::SendMessageW(::GetDlgItem(w.m_select.m_hWnd, 1264), BM_SETCHECK, BST_CHECKED, 0);
-                    ::SendMessageW(w.m_hWnd, WM_COMMAND, ID_WIZBACK, 0);
-                    EXPECT_EQ(w.GetActiveIndex(), 2) << "Back does nothing";
-                    stage = 2;
-                    Click(w.m_hWnd, ID_WIZFINISH);
-                }
-                else if (stage == 2)
-                {
-                    HWND box = FindThreadDialog(L"clear all data", w.m_hWnd);
-                    if (!box)
-                        return false;
-                    Click(box, IDYES);
-                    return true;
-                }
-                return false;
-            });
+                EXPECT_TRUE(w.m_select.m_Rows.IsFileMode());
+                EXPECT_EQ(w.m_select.m_grid.GetListColumnCount(), 3);
+                EXPECT_EQ(w.m_select.m_grid.GetRowText(0, 1), L"A.BIN") << "bare file names";
+                ::SendMessageW(::GetDlgItem(w.m_select.m_hWnd, 1264), BM_SETCHECK, BST_CHECKED, 0);
+                ::SendMessageW(w.m_hWnd, WM_COMMAND, ID_WIZBACK, 0);
+                EXPECT_EQ(w.GetActiveIndex(), 2) << "Back does nothing";
+                Click(w.m_hWnd, ID_WIZFINISH);
+            },
+            [&](CImportWizard& w) { return AnswerClearAll(w, IDYES); });
         EXPECT_EQ(rows, 2u) << "one row per log file";
         EXPECT_EQ(m_shell.calls, 0) << "no serial download";
         ASSERT_EQ(wizard.m_Outcome.tracks.size(), 1u) << "the short file makes no trip";
@@ -336,39 +366,29 @@ TEST_F(WizardTest, ALoggerOnDriveRLosesItsLogOnlyWhenTheTripsWereSaved)
         bool keptBox = false;
         {
             CImportWizard wizard(L"Download Trips From Device");
-            int stage = 0;
-            Run(wizard,
+            bool asked = false;
+            RunFromList(
+                wizard,
                 [&](CImportWizard& w)
                 {
-                    if (stage == 0)
+                    for (const CImportRow& row : w.m_select.m_Rows.Rows())
+                        listed.push_back(row.strPath);
+                    ::SendMessageW(::GetDlgItem(w.m_select.m_hWnd, 1264), BM_SETCHECK, BST_CHECKED, 0);
+                    Click(w.m_hWnd, ID_WIZFINISH);
+                },
+                [&](CImportWizard& w)
+                {
+                    if (!asked)
                     {
-                        Click(w.m_hWnd, ID_WIZNEXT);
-                        stage = 1;
+                        asked = AnswerClearAll(w, c.yes ? IDYES : IDNO);
+                        return asked && !saveFails;
                     }
-                    else if (stage == 1 && w.GetActiveIndex() == 2)
-                    {
-                        for (const CImportRow& row : w.m_select.m_Rows.Rows())
-                            listed.push_back(row.strPath);
-                        ::SendMessageW(::GetDlgItem(w.m_select.m_hWnd, 1264), BM_SETCHECK, BST_CHECKED, 0);
-                        Click(w.m_hWnd, ID_WIZFINISH);
-                        stage = 2;
-                    }
-                    else if (stage == 2)
-                    {
-                        if (HWND box = FindThreadDialog(L"clear all data", w.m_hWnd))
-                        {
-                            Click(box, c.yes ? IDYES : IDNO);
-                            stage = 3;
-                            return !saveFails;
-                        }
-                    }
-                    else if (HWND box = FindThreadDialog(L"device log was kept", w.m_hWnd))
-                    {
-                        keptBox = true;
-                        Click(box, IDOK);
-                        return true;
-                    }
-                    return false;
+                    HWND box = FindThreadDialog(L"device log was kept", w.m_hWnd);
+                    if (!box)
+                        return false;
+                    keptBox = true;
+                    Click(box, IDOK);
+                    return true;
                 });
             EXPECT_EQ(wizard.m_Outcome.bSaved, !saveFails);
             EXPECT_EQ(wizard.m_Outcome.tracks.size(), 1u);
@@ -467,23 +487,16 @@ TEST_F(WizardTest, CancelDuringAStalledDownloadWaitsForTheWorkerAndImportsNothin
     int trips = m_user->GetTrackCount();
     {
         CImportWizard wizard(L"Download Trips From Device");
-        int stage = 0;
-        Run(wizard,
-            [&](CImportWizard& w)
-            {
-                if (stage == 0)
-                {
-                    Click(w.m_hWnd, ID_WIZNEXT);
-                    stage = 1;
-                    return false;
-                }
-                wchar_t text[64] = {};
-                ::GetDlgItemTextW(w.m_progress.GetSafeHwnd(), 1263, text, 64);
-                if (wcscmp(text, L"Reading the log") != 0)
-                    return false;
-                Click(w.m_hWnd, IDCANCEL);
-                return true;
-            });
+        RunAfterNext(wizard,
+                     [&](CImportWizard& w)
+                     {
+                         wchar_t text[64] = {};
+                         ::GetDlgItemTextW(w.m_progress.GetSafeHwnd(), 1263, text, 64);
+                         if (wcscmp(text, L"Reading the log") != 0)
+                             return false;
+                         Click(w.m_hWnd, IDCANCEL);
+                         return true;
+                     });
         EXPECT_FALSE(wizard.m_welcome.IsBusy()) << "the dialog ended only after the worker";
         CImportedSpan span;
         EXPECT_FALSE(wizard.GetImportedSpan(span));
@@ -553,33 +566,14 @@ TEST_F(WizardSimTest, YesToClearingErasesTheLoggerOnlyAfterTheLastNotification)
     g_notified.clear();
     int listener = CNotifyCenter::GetInstance()->Register(&RecordNotification, s_sim);
     CImportWizard wizard(L"Download Trips From Device");
-    int stage = 0;
-    size_t rows = 0;
-    Run(wizard,
+    size_t rows = RunFromList(
+        wizard,
         [&](CImportWizard& w)
         {
-            if (stage == 0)
-            {
-                Click(w.m_hWnd, ID_WIZNEXT);
-                stage = 1;
-            }
-            else if (stage == 1 && w.GetActiveIndex() == 2)
-            {
-                rows = w.m_select.m_Rows.Rows().size();
-                ::SendMessageW(::GetDlgItem(w.m_select.m_hWnd, 1264), BM_SETCHECK, BST_CHECKED, 0);
-                Click(w.m_hWnd, ID_WIZFINISH);
-                stage = 2;
-            }
-            else if (stage == 2)
-            {
-                if (HWND box = FindThreadDialog(L"clear all data", w.m_hWnd))
-                {
-                    Click(box, IDYES);
-                    return true;
-                }
-            }
-            return false;
-        });
+            ::SendMessageW(::GetDlgItem(w.m_select.m_hWnd, 1264), BM_SETCHECK, BST_CHECKED, 0);
+            Click(w.m_hWnd, ID_WIZFINISH);
+        },
+        [&](CImportWizard& w) { return AnswerClearAll(w, IDYES); });
     CNotifyCenter::GetInstance()->Unregister(listener);
     EXPECT_EQ(rows, 2u) << "one line a day";
     EXPECT_EQ(wizard.m_Outcome.tracks.size(), 2u);

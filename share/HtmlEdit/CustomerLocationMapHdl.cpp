@@ -35,22 +35,15 @@ void CCustomerLocationMapHdl::GeneratePage()
     initPath.Format(L"%sGMapV3InitFile%d.js", workspace.GetString(), s_nPageCounter);
     WriteMapInitFile(initPath, MapLanguageCode(language));
 
-    kivExportOption_S options(1);
-    SetMapExportOptions(options, pagePath, workspace);
-    utList_C<kivLine_C> lines;
-    utList_C<kivPOI_C> points;
-    kivProjExportHtml_C page(&options, &lines, &points, nullptr);
+    CEmptyMapPage empty(pagePath, workspace);
+    kivProjExportHtml_C& page = empty.Page();
 
     JSONValue_C* settings = new JSONValue_C(JSONObject);
     settings->AddMember(L"mapType", new JSONValue_C(0));
     settings->AddMember(L"mapBigControl", NewJsonBool(true));
     settings->AddMember(L"mapOverview", NewJsonBool(true));
     settings->AddMember(L"callByReload", NewJsonBool(false));
-    settings->AddMember(L"zoomLevel", new JSONValue_C(1));
-    settings->AddMember(L"startLat", new JSONValue_C(45));
-    settings->AddMember(L"startLon", new JSONValue_C(10));
-    for (const wchar_t* edge : {L"minLon", L"minLat", L"maxLat", L"maxLon"})
-        settings->AddMember(edge, new JSONValue_C(-5000.0));
+    AddMapStartView(settings, 1);
 
     page.m_head.styles.AddTail(new kivHtmlFile_S(support + L"/web/css/customerGMapV3.css", 0));
     page.m_head.scripts.AddTail(new kivHtmlFile_S(support + L"/web/js/gmap/expose.js", 0));
@@ -74,19 +67,12 @@ void CCustomerLocationMapHdl::GeneratePage()
 
 bool CCustomerLocationMapHdl::OnCommandUrl(const wchar_t* pUrl, int* pCancel)
 {
-    utString_C url(pUrl);
-    wchar_t** fields = nullptr;
-    int count = url.Split(L":", fields);
-    bool taken = false;
-    if (count > 0 && wcscmp(fields[0], L"cmd") == 0)
-    {
-        if (pCancel)
-            *pCancel = 1;
-        taken = OnAddCustomer(count, fields) || OnUpdateCustomerCoord(count, fields) ||
-                OnUpdateAddress(count, fields) || OnInitGMap(count, fields);
-    }
-    utString_C::FreeSplit(fields);
-    return taken;
+    return HandleMapCommandUrl(pUrl, pCancel,
+                               [this](int count, wchar_t** fields)
+                               {
+                                   return OnAddCustomer(count, fields) || OnUpdateCustomerCoord(count, fields) ||
+                                          OnUpdateAddress(count, fields) || OnInitGMap(count, fields);
+                               });
 }
 
 bool CCustomerLocationMapHdl::SaveCustomerPosition(int nCount, wchar_t** ppFields)

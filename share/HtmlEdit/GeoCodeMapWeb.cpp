@@ -33,18 +33,11 @@ void CGeoCodeMapWeb::GeneratePage()
     CString pagePath;
     pagePath.Format(L"%sGeoCodeMapTempFile%d.htm", workspace.GetString(), NextMapPageNumber(s_nPageCounter));
 
-    kivExportOption_S options(1);
-    SetMapExportOptions(options, pagePath, workspace);
-    utList_C<kivLine_C> lines;
-    utList_C<kivPOI_C> points;
-    kivProjExportHtml_C page(&options, &lines, &points, nullptr);
+    CEmptyMapPage empty(pagePath, workspace);
+    kivProjExportHtml_C& page = empty.Page();
 
     JSONValue_C* settings = new JSONValue_C(JSONObject);
-    settings->AddMember(L"zoomLevel", new JSONValue_C(2));
-    settings->AddMember(L"startLat", new JSONValue_C(45));
-    settings->AddMember(L"startLon", new JSONValue_C(10));
-    for (const wchar_t* edge : {L"minLon", L"minLat", L"maxLat", L"maxLon"})
-        settings->AddMember(edge, new JSONValue_C(-5000.0));
+    AddMapStartView(settings, 2);
 
     const CString support = WebMapAddress(L"/KIV/webApp/zentrolog/gpsZentrolog/");
     page.m_head.styles.AddTail(new kivHtmlFile_S(support + L"web/css/nvGeoCodeMapV3.css", 0));
@@ -63,18 +56,8 @@ void CGeoCodeMapWeb::GeneratePage()
 
 bool CGeoCodeMapWeb::OnCommandUrl(const wchar_t* pUrl, int* pCancel)
 {
-    utString_C url(pUrl);
-    wchar_t** fields = nullptr;
-    int count = url.Split(L":", fields);
-    bool taken = false;
-    if (count > 0 && wcscmp(fields[0], L"cmd") == 0)
-    {
-        if (pCancel)
-            *pCancel = 1;
-        taken = OnCmdGeoCode(count, fields);
-    }
-    utString_C::FreeSplit(fields);
-    return taken;
+    return HandleMapCommandUrl(pUrl, pCancel,
+                               [this](int count, wchar_t** fields) { return OnCmdGeoCode(count, fields); });
 }
 
 bool CGeoCodeMapWeb::OnCmdGeoCode(int nCount, wchar_t** ppFields)

@@ -32,21 +32,6 @@ JSONValue_C* FunctionFlags(std::initializer_list<const wchar_t*> names)
     return object;
 }
 
-CString ClockText(const FILETIME& utc)
-{
-    FILETIME local;
-    SYSTEMTIME st = {};
-    ::FileTimeToLocalFileTime(&utc, &local);
-    ::FileTimeToSystemTime(&local, &st);
-    CString text;
-    text.Format(L"%02d:%02d:%02d", st.wHour, st.wMinute, st.wSecond);
-    return text;
-}
-
-CString ValueUnit(const CString& value, const CString& unit)
-{
-    return value + L" " + unit;
-}
 } // namespace
 
 CGoogleMapBrowser::CGoogleMapBrowser()
@@ -375,24 +360,24 @@ void CGoogleMapBrowser::SendMarkerInfo(const MarkerInfo& info)
         {L"Marker2Lat", MapCoordText(info.latitude2)},
         {L"Marker2Lng", MapCoordText(info.longitude2)},
         {L"Time", LoadResString(248)},
-        {L"TimeData1", ClockText(info.time1)},
-        {L"TimeData2", ClockText(info.time2)},
+        {L"TimeData1", MapClockText(info.time1)},
+        {L"TimeData2", MapClockText(info.time2)},
         {L"Distance", LoadResString(191)},
         {L"Speed", LoadResString(192)},
         {L"Elevation", LoadResString(193)},
     };
     units.FormatDistance(info.distance1, value, unit, false);
-    members.push_back({L"DistanceData1", ValueUnit(value, unit)});
+    members.push_back({L"DistanceData1", MapValueUnit(value, unit)});
     units.FormatDistance(info.distance2, value, unit, false);
-    members.push_back({L"DistanceData2", ValueUnit(value, unit)});
+    members.push_back({L"DistanceData2", MapValueUnit(value, unit)});
     units.FormatSpeed(info.speed1, value, unit, 1);
-    members.push_back({L"SpeedData1", ValueUnit(value, unit)});
+    members.push_back({L"SpeedData1", MapValueUnit(value, unit)});
     units.FormatSpeed(info.speed2, value, unit, 1);
-    members.push_back({L"SpeedData2", ValueUnit(value, unit)});
+    members.push_back({L"SpeedData2", MapValueUnit(value, unit)});
     units.FormatAltitude(info.elevation1, value, unit);
-    members.push_back({L"ElevationData1", ValueUnit(value, unit)});
+    members.push_back({L"ElevationData1", MapValueUnit(value, unit)});
     units.FormatAltitude(info.elevation2, value, unit);
-    members.push_back({L"ElevationData2", ValueUnit(value, unit)});
+    members.push_back({L"ElevationData2", MapValueUnit(value, unit)});
 
     JSONValue_C object(JSONObject);
     for (const Member_S& m : members)

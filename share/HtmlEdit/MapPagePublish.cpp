@@ -170,6 +170,37 @@ void SetMapExportOptions(kivExportOption_S& options, const CString& pagePath, co
     options.encodedLevels = 0;
 }
 
+CEmptyMapPage::CEmptyMapPage(const CString& pagePath, const CString& workspace) : m_options(1)
+{
+    SetMapExportOptions(m_options, pagePath, workspace);
+    m_page.reset(new kivProjExportHtml_C(&m_options, &m_lines, &m_points, nullptr));
+}
+
+CString MapClockText(const FILETIME& utc)
+{
+    FILETIME local;
+    SYSTEMTIME st = {};
+    ::FileTimeToLocalFileTime(&utc, &local);
+    ::FileTimeToSystemTime(&local, &st);
+    CString text;
+    text.Format(L"%02d:%02d:%02d", st.wHour, st.wMinute, st.wSecond);
+    return text;
+}
+
+CString MapValueUnit(const CString& value, const CString& unit)
+{
+    return value + L" " + unit;
+}
+
+void AddMapStartView(JSONValue_C* settings, int zoomLevel)
+{
+    settings->AddMember(L"zoomLevel", new JSONValue_C(zoomLevel));
+    settings->AddMember(L"startLat", new JSONValue_C(45));
+    settings->AddMember(L"startLon", new JSONValue_C(10));
+    for (const wchar_t* edge : {L"minLon", L"minLat", L"maxLat", L"maxLon"})
+        settings->AddMember(edge, new JSONValue_C(-5000.0));
+}
+
 void AddMapPageVariables(utList_C<kivHtmlVar_S>& vars, JSONValue_C* initOption, const CString& installPath, int engine)
 {
     vars.AddTail(new kivHtmlVar_S(L"gvoInitOption", initOption));

@@ -4,8 +4,13 @@
 #pragma once
 
 #include <afxwin.h>
+#include <wchar.h>
 
+#include <memory>
+
+#include "kivProjExportHtml.h"
 #include "utList.h"
+#include "utString.h"
 
 class JSONValue_C;
 struct kivExportOption_S;
@@ -60,6 +65,43 @@ LANGID MapUiLanguageOfSystem(LANGID system);
 // The exporter's options of a map page: its file, the workspace as the
 // photo folder, the China option, no encoded levels.
 void SetMapExportOptions(kivExportOption_S& options, const CString& pagePath, const CString& workspace);
+// A map page's exporter over no lines and no POIs, with the options above.
+class CEmptyMapPage
+{
+public:
+    CEmptyMapPage(const CString& pagePath, const CString& workspace);
+    CEmptyMapPage(const CEmptyMapPage&) = delete;
+    CEmptyMapPage& operator=(const CEmptyMapPage&) = delete;
+    kivProjExportHtml_C& Page() { return *m_page; }
+
+private:
+    kivExportOption_S m_options;
+    utList_C<kivLine_C> m_lines;
+    utList_C<kivPOI_C> m_points;
+    // Last: the exporter goes before the options and lists it points to.
+    std::unique_ptr<kivProjExportHtml_C> m_page;
+};
+// The view a map page opens on before it knows its content: the zoom level,
+// the start point (45 N, 10 E) and the unset bounds.
+void AddMapStartView(JSONValue_C* settings, int zoomLevel);
+// A page's "cmd:" address split at ':' and given to handle(count, fields),
+// which says whether it took it; *cancel (when given) is set for any "cmd:"
+// address, so that the browser does not follow it.
+template <class Handle> bool HandleMapCommandUrl(const wchar_t* address, int* cancel, Handle handle)
+{
+    utString_C url(address);
+    wchar_t** fields = nullptr;
+    int count = url.Split(L":", fields);
+    bool taken = false;
+    if (count > 0 && wcscmp(fields[0], L"cmd") == 0)
+    {
+        if (cancel)
+            *cancel = 1;
+        taken = handle(count, fields);
+    }
+    utString_C::FreeSplit(fields);
+    return taken;
+}
 // The page variables of the trip and customer pages after the options
 // object: product path, store kinds, China map, script control, engine and
 // the start-up handler.
@@ -70,6 +112,10 @@ JSONValue_C* NewMapIconRecord(const wchar_t* file, int width, int height, int an
 // A JSON boolean and a coordinate text ("%.8f") of the page calls.
 JSONValue_C* NewJsonBool(bool value);
 CString MapCoordText(double value);
+// The local time of day of a UTC time ("hh:mm:ss") and a value with its
+// unit, as the marker boxes show them.
+CString MapClockText(const FILETIME& utc);
+CString MapValueUnit(const CString& value, const CString& unit);
 
 // A project identifier in 1..1000000 as decimal text, from the system's
 // strong random source: identifiers of different users must not collide

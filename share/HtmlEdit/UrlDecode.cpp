@@ -1,21 +1,12 @@
 // Percent-decoding of texts from pages.
 #include "nvWebBrowser.h"
 
+#include "JSONReader.h"
+
 #include <vector>
 
 namespace
 {
-
-int HexValue(wchar_t c)
-{
-    if (c >= L'0' && c <= L'9')
-        return c - L'0';
-    if (c >= L'a' && c <= L'f')
-        return c - L'a' + 10;
-    if (c >= L'A' && c <= L'F')
-        return c - L'A' + 10;
-    return -1;
-}
 
 // Length of the valid UTF-8 sequence at b[i], 0 when there is none.
 size_t Utf8Sequence(const std::vector<unsigned char>& b, size_t i, unsigned long* pCode)
@@ -79,9 +70,9 @@ CString UrlDecode(CString strText)
     for (int i = 0; i < n;)
     {
         wchar_t c = strText[i];
-        if (c == L'%' && i + 2 < n && HexValue(strText[i + 1]) >= 0 && HexValue(strText[i + 2]) >= 0)
+        if (c == L'%' && i + 2 < n && JSONHexDigitValue(strText[i + 1]) >= 0 && JSONHexDigitValue(strText[i + 2]) >= 0)
         {
-            run.push_back((unsigned char)(HexValue(strText[i + 1]) * 16 + HexValue(strText[i + 2])));
+            run.push_back((unsigned char)(JSONHexDigitValue(strText[i + 1]) * 16 + JSONHexDigitValue(strText[i + 2])));
             i += 3;
             continue;
         }

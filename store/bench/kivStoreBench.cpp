@@ -12,6 +12,7 @@
 // definition). The store's close, which frees its in-memory records, is
 // timed on its own. Wall-clock seconds, with the CPU time of the thread
 // beside them because wall time is noisy on a shared machine.
+#include "BenchClock.h"
 #include "kivDB.h"
 #include "kivObj.h"
 #include "kivTableMgr.h"
@@ -29,19 +30,6 @@ namespace
 {
 
 const int kDefs = 10;
-
-double WallNow()
-{
-    static LARGE_INTEGER freq = []
-    {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return (double)t.QuadPart / (double)freq.QuadPart;
-}
 
 double CpuNow()
 {
@@ -62,10 +50,10 @@ struct Span
 class Stopwatch
 {
 public:
-    Stopwatch() : m_wall(WallNow()), m_cpu(CpuNow()) {}
+    Stopwatch() : m_wall(NowSeconds()), m_cpu(CpuNow()) {}
     Span Lap()
     {
-        double w = WallNow(), c = CpuNow();
+        double w = NowSeconds(), c = CpuNow();
         Span s{w - m_wall, c - m_cpu};
         m_wall = w;
         m_cpu = c;
@@ -280,13 +268,13 @@ size_t RecordBytes(int wps, int vals)
 double MemoryFloor(int wps, int vals)
 {
     size_t bytes = RecordBytes(wps, vals);
-    double t0 = WallNow();
+    double t0 = NowSeconds();
     volatile unsigned char* p = static_cast<unsigned char*>(calloc(bytes, 1));
     if (!p)
         return 0;
     for (size_t i = 0; i < bytes; i += 4096)
         p[i] = 1;
-    double t = WallNow() - t0;
+    double t = NowSeconds() - t0;
     free(const_cast<unsigned char*>(p));
     return t;
 }

@@ -17,25 +17,13 @@
 #include <random>
 #include <string>
 
+#include "BenchClock.h"
 #include "kivDB.h"
 #include "kivProject.h"
 #include "utDM/uniFile.h"
 
 namespace
 {
-
-double Now()
-{
-    static LARGE_INTEGER freq = []
-    {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return (double)t.QuadPart / (double)freq.QuadPart;
-}
 
 struct Figures
 {
@@ -74,7 +62,7 @@ Figures Run(int n)
         std::mt19937 rng(7);
         std::normal_distribution<double> turn(0.0, 0.04), noise(0.0, 2e-5);
         double lat = 47.0, lon = 8.0, heading = 0.3;
-        double t0 = Now();
+        double t0 = NowSeconds();
         for (int i = 0; i < n; ++i)
         {
             heading += turn(rng);
@@ -83,19 +71,19 @@ Figures Run(int n)
             kivGeoPoint_C g(lon + noise(rng), lat + noise(rng), 400);
             kivWayPoint_C::InsertWP(&project, line, kivPoint_C(), g, nullptr, nullptr, 0, 0, 0, 0, 0, false);
         }
-        f.append = Now() - t0;
+        f.append = NowSeconds() - t0;
 
-        t0 = Now();
+        t0 = NowSeconds();
         kivLine_C::ComputeWPLevels(line, 0);
-        f.levels = Now() - t0;
+        f.levels = NowSeconds() - t0;
         for (kivWayPoint_C* wp = line->GetFirstWP(); wp; wp = wp->GetNext())
             if (wp->GetLevel() >= 0)
                 ++f.shown;
 
         utTextBuffer_C points, levels;
-        t0 = Now();
+        t0 = NowSeconds();
         kivLine_C::GetEncodedPath(line, &points, &levels, false);
-        f.encode = Now() - t0;
+        f.encode = NowSeconds() - t0;
         f.pathUnits = (size_t)points.GetLength();
         if (line->GetWPCount() != n)
         {
@@ -105,10 +93,10 @@ Figures Run(int n)
         project.Save();
     }
     {
-        double t0 = Now();
+        double t0 = NowSeconds();
         kivProject_C project(nullptr);
         project.Open(path.c_str());
-        f.reopen = Now() - t0;
+        f.reopen = NowSeconds() - t0;
         kivLine_C* line = static_cast<kivLine_C*>(project.GetObjByID(kivTypeLine, lineId));
         if (!line || line->GetWPCount() != n)
         {

@@ -66,16 +66,23 @@ bool CThinFrame::OnPaint()
     return true;
 }
 
+bool GetNcFrameRects(CWnd* wnd, CRect& window, CRect& client)
+{
+    wnd->GetWindowRect(&window);
+    wnd->GetClientRect(&client);
+    wnd->ClientToScreen(&client);
+    if (window == client)
+        return false;
+    client.OffsetRect(-window.left, -window.top);
+    window.OffsetRect(-window.left, -window.top);
+    return true;
+}
+
 void CThinFrame::OnNcPaint()
 {
     CRect window, client;
-    GetWindowRect(&window);
-    GetClientRect(&client);
-    ClientToScreen(&client);
-    if (window == client)
+    if (!GetNcFrameRects(this, window, client))
         return;
-    client.OffsetRect(-window.left, -window.top);
-    window.OffsetRect(-window.left, -window.top);
     CWindowDC dc(this);
     dc.ExcludeClipRect(&client);
     CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();

@@ -6,6 +6,11 @@
 
 #include <afxwin.h>
 
+// The frame of a window that draws its own border: its window and client
+// rectangles, both relative to the window's corner. False when the window
+// has no frame (the two are the same).
+bool GetNcFrameRects(CWnd* wnd, CRect& window, CRect& client);
+
 class CThinFrame : public CWnd
 {
 public:

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AppLifetime.h"
+#include "ChildProcess.h"
 #include "DeviceSeams.h"
 #include "ModelGlobals.h"
 #include "NotifyCenter.h"
@@ -89,62 +90,12 @@ protected:
 
     void TearDown() override { RemoveTree(m_dir); }
 
-    static void RemoveTree(const std::wstring& dir)
-    {
-        WIN32_FIND_DATAW fd;
-        HANDLE h = FindFirstFileW((dir + L"*").c_str(), &fd);
-        if (h != INVALID_HANDLE_VALUE)
-        {
-            do
-            {
-                std::wstring name = fd.cFileName;
-                if (name == L"." || name == L"..")
-                    continue;
-                if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                    RemoveTree(dir + name + L"\\");
-                else
-                    DeleteFileW((dir + name).c_str());
-            } while (FindNextFileW(h, &fd));
-            FindClose(h);
-        }
-        RemoveDirectoryW(dir.c_str());
-    }
-
     // This program as the child, with TMP and TEMP in the test's folder (the
     // trace log goes there); its exit code.
     DWORD RunChild(const wchar_t* mode = L"--lifetime-child", const std::wstring& extra = std::wstring())
     {
-        wchar_t exe[MAX_PATH];
-        GetModuleFileNameW(nullptr, exe, MAX_PATH);
-        std::wstring cmd =
-            L"\"" + std::wstring(exe) + L"\" " + mode + L" \"" + m_workspace + L"\" \"" + m_dir + L"cmd.cmd\"" + extra;
-        std::vector<wchar_t> env;
-        wchar_t* block = GetEnvironmentStringsW();
-        for (const wchar_t* p = block; *p; p += wcslen(p) + 1)
-        {
-            if (_wcsnicmp(p, L"TMP=", 4) == 0 || _wcsnicmp(p, L"TEMP=", 5) == 0)
-                continue;
-            env.insert(env.end(), p, p + wcslen(p) + 1);
-        }
-        FreeEnvironmentStringsW(block);
-        for (const std::wstring& var : {L"TMP=" + m_dir, L"TEMP=" + m_dir})
-            env.insert(env.end(), var.c_str(), var.c_str() + var.size() + 1);
-        env.push_back(0);
-
-        STARTUPINFOW si = {};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi = {};
-        std::vector<wchar_t> line(cmd.begin(), cmd.end());
-        line.push_back(0);
-        if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT, env.data(),
-                            nullptr, &si, &pi))
-            return 1000;
-        CloseHandle(pi.hThread);
-        DWORD code = 1001;
-        if (WaitForSingleObject(pi.hProcess, 120000) == WAIT_OBJECT_0)
-            GetExitCodeProcess(pi.hProcess, &code);
-        CloseHandle(pi.hProcess);
-        return code;
+        return FinishChild(
+            StartSelf(std::wstring(mode) + L" \"" + m_workspace + L"\" \"" + m_dir + L"cmd.cmd\"" + extra, m_dir));
     }
 
     // The child's trace log as text (it is UTF-16LE with a byte-order mark);

@@ -21,7 +21,8 @@ import socket
 import subprocess
 import sys
 
-WINE = os.environ.get('ZV_WINE', '/usr/lib/wine/wine64')
+from winereg import WINE, query, reg
+
 OPTIONS = r'HKCU\Software\Morvex Applications\Zentrolog\OptionsSetting'
 PREFIX = os.environ.get('WINEPREFIX', os.path.expanduser('~/.wine'))
 DRIVES = [os.path.join(PREFIX, 'zv-drives', letter) for letter in ('r', 's')]
@@ -33,19 +34,6 @@ PERIOD = '7'
 WRITES = re.compile(r'^(PMTK182,1,|ZERI\d{3},[123],|ZERI01[23],)')
 BUZZER_AT = 35
 CHECK_AT = 4
-
-
-def reg(*args):
-    out = subprocess.run([WINE, 'reg'] + list(args), stdin=subprocess.DEVNULL, capture_output=True)
-    return out.stdout.decode('utf-8', 'replace').replace('\r', '')
-
-
-def query(key, name):
-    for line in reg('query', key, '/v', name).splitlines():
-        parts = line.split(None, 2)
-        if len(parts) == 3 and parts[0] == name:
-            return parts[2]
-    return None
 
 
 def sim(port, *commands):
@@ -77,7 +65,8 @@ def clear_drives():
 
 
 def period():
-    return query(OPTIONS + r'\GPSLogOptions\0', 'GPSLogPeriod')
+    value = query(OPTIONS + r'\GPSLogOptions\0', 'GPSLogPeriod')
+    return value[1] if value else None
 
 
 def serial(ctl, com):

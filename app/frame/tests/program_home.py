@@ -37,25 +37,13 @@ import shutil
 import subprocess
 import sys
 
-WINE = os.environ.get('ZV_WINE', '/usr/lib/wine/wine64')
+from winereg import WINE, query, reg
+
 FOLDERS = {
     'user': r'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders',
     'shell': r'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders',
 }
 OPTIONS = r'HKCU\Software\Morvex Applications\Zentrolog'
-
-
-def reg(*args):
-    out = subprocess.run([WINE, 'reg'] + list(args), stdin=subprocess.DEVNULL, capture_output=True)
-    return out.stdout.decode('utf-8', 'replace').replace('\r', '')
-
-
-def query(key, name):
-    for line in reg('query', key, '/v', name).splitlines():
-        parts = line.split(None, 2)
-        if len(parts) == 3 and parts[0] == name:
-            return parts[1], parts[2]
-    return None
 
 
 def windows_path(path):

@@ -16,6 +16,20 @@
 #include "SportDataMgr.h"
 #include "SportUser.h"
 
+// The bytes of a file; none when it cannot be opened.
+inline std::vector<BYTE> FileBytes(const CString& path)
+{
+    std::vector<BYTE> bytes;
+    FILE* f = _wfopen(path, L"rb");
+    if (f == nullptr)
+        return bytes;
+    int c;
+    while ((c = fgetc(f)) != EOF)
+        bytes.push_back((BYTE)c);
+    fclose(f);
+    return bytes;
+}
+
 // Records every 1000 notification: {kind, user}.
 struct UserEvents
 {

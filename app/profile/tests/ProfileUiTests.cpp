@@ -257,17 +257,9 @@ protected:
     std::vector<BYTE> ShownPage()
     {
         CString address = m_page.GetInfoPage().GetView().GetCurrentAddress();
-        std::vector<BYTE> bytes;
         if (address.Left(8) != L"file:///")
-            return bytes;
-        FILE* f = _wfopen(address.Mid(8), L"rb");
-        if (f == nullptr)
-            return bytes;
-        int c;
-        while ((c = fgetc(f)) != EOF)
-            bytes.push_back((BYTE)c);
-        fclose(f);
-        return bytes;
+            return std::vector<BYTE>();
+        return FileBytes(address.Mid(8));
     }
     std::vector<std::wstring> ShownValues()
     {

@@ -583,29 +583,20 @@ class Sim:
         while self.pending and self.pending[0][0] <= now:
             due, data = self.pending[0]
             n = len(data)
+            # With a baud rate, paced to the line rate: 10 bits per byte.
+            piece = data[:256] if self.dev.baud else data
+            if self.dev.baud and self.wire_free > now:
+                return
+            try:
+                k = os.write(self.master, piece)
+            except BlockingIOError:
+                return
+            except OSError:
+                self.pending.pop(0)
+                continue
+            self.written += k
             if self.dev.baud:
-                # Pace to the line rate: 10 bits per byte.
-                piece = data[:256]
-                if self.wire_free > now:
-                    return
-                try:
-                    k = os.write(self.master, piece)
-                except BlockingIOError:
-                    return
-                except OSError:
-                    self.pending.pop(0)
-                    continue
-                self.written += k
                 self.wire_free = max(self.wire_free, now) + k * 10.0 / self.dev.baud
-            else:
-                try:
-                    k = os.write(self.master, data)
-                except BlockingIOError:
-                    return
-                except OSError:
-                    self.pending.pop(0)
-                    continue
-                self.written += k
             if k < n:
                 self.pending[0][1] = data[k:]
                 if not self.dev.baud:
@@ -843,17 +834,8 @@ def main():
         # A run that was killed left its simulator holding the ports.
         stop(a.pidfile, wait=True)
     sim = Sim(a.com, a.ctl)
-    if a.cmd == "start":
-        pid = os.fork()
-        if pid:
-            if a.pidfile:
-                with open(a.pidfile, "w") as f:
-                    f.write(str(pid))
-            return
-        os.setsid()
-        devnull = os.open(os.devnull, os.O_RDWR)
-        for fd in (0, 1, 2):
-            os.dup2(devnull, fd)
+    if a.cmd == "start" and com_port.detach(a.pidfile):
+        return
     if a.http:
         serve_http(a.http, sim)
     if a.ftp:

@@ -4,27 +4,16 @@
 Usage: check_prj_exports.py DIR SCHEMA"""
 import json
 import os
-import subprocess
 import sys
 import xml.etree.ElementTree as ET
 import zipfile
 from datetime import datetime
 
+# The export tests' read-back helpers.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "export", "tests"))
+from readback import check, finish, run, same_points  # noqa: E402
+
 DIR, SCHEMA = sys.argv[1], sys.argv[2]
-failures = []
-checks = 0
-
-
-def check(cond, what):
-    global checks
-    checks += 1
-    if not cond:
-        failures.append(what)
-        print("FAIL:", what)
-
-
-def run(cmd):
-    return subprocess.run(cmd, capture_output=True, text=True)
 
 
 def babel(fmt, path, flags=("-w", "-t", "-r")):
@@ -47,19 +36,6 @@ def babel(fmt, path, flags=("-w", "-t", "-r")):
     return tracks
 
 
-def same(name, got, want, deg, ms_tol, with_time=True):
-    check(len(got) == len(want), f"{name}: {len(got)} points, expected {len(want)}")
-    for i, (g, w) in enumerate(zip(got, want)):
-        ok = abs(g[0] - w[0]) <= deg and abs(g[1] - w[1]) <= deg
-        if g[2] is not None:
-            ok = ok and abs(g[2] - w[2]) <= 0.01
-        if with_time:
-            ok = ok and g[3] is not None and abs(g[3] - w[3]) <= ms_tol
-        if not ok:
-            check(False, f"{name}: point {i} is {g}, expected {w}")
-            return
-
-
 expected = json.load(open(os.path.join(DIR, "expected.json"), encoding="utf-8"))
 want = [[tuple(p) for p in t["points"]] for t in expected["tracks"]]
 every = sum(want, [])
@@ -68,7 +44,7 @@ every = sum(want, [])
 def per_track(name, tracks, deg, ms_tol, with_time=True):
     check(len(tracks) == len(want), f"{name}: {len(tracks)} tracks, expected {len(want)}")
     for i, (g, w) in enumerate(zip(tracks, want)):
-        same(f"{name} track {i}", g, w, deg, ms_tol, with_time)
+        same_points(f"{name} track {i}", g, w, deg, ms_tol, with_time)
 
 
 gpx = os.path.join(DIR, "check.gpx")
@@ -77,8 +53,8 @@ check(r.returncode == 0, f"check.gpx validates against GPX 1.1: {r.stderr.strip(
 per_track("check.gpx", babel("gpx", gpx), 1e-7, 0)
 per_track("check.kml", babel("kml", os.path.join(DIR, "check.kml")), 1e-6, 0, with_time=False)
 # NMEA and CSV carry one run of points.
-same("check.nmea", sum(babel("nmea", os.path.join(DIR, "check.nmea"), ("-t",)), []), every, 2e-6, 10)
-same("check.csv", sum(babel("unicsv", os.path.join(DIR, "check.csv"), ("-t",)), []), every, 1e-6, 999)
+same_points("check.nmea", sum(babel("nmea", os.path.join(DIR, "check.nmea"), ("-t",)), []), every, 2e-6, 10)
+same_points("check.csv", sum(babel("unicsv", os.path.join(DIR, "check.csv"), ("-t",)), []), every, 1e-6, 999)
 
 kmz = os.path.join(DIR, "check.kmz")
 if os.path.exists(kmz):
@@ -91,5 +67,4 @@ if os.path.exists(kmz):
 else:
     check(False, "check.kmz was written")
 
-print(f"{checks - len(failures)} passed, {len(failures)} failed")
-sys.exit(1 if failures else 0)
+finish()

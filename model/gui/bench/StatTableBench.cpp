@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "BenchClock.h"
 #include "FileOp.h"
 #include "ModelGlobals.h"
 #include "ProjectMgr.h"
@@ -37,19 +38,6 @@ CBenchApp theApp;
 // 2019-01-01 00:00:00 UTC in 100-ns units.
 const unsigned long long kStart = 131907168000000000ULL;
 const unsigned long long kSecond = 10000000ULL;
-
-double NowMs()
-{
-    LARGE_INTEGER f, t;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&t);
-    return (double)t.QuadPart * 1000.0 / (double)f.QuadPart;
-}
-
-int QuietBox(LPCWSTR, UINT)
-{
-    return IDOK;
-}
 
 // Trips spread evenly over five years, each an hour long with stored figures.
 bool AddTrips(CSportUser* user, int count)

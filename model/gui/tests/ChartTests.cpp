@@ -10,6 +10,7 @@
 #include "DateRecord.h"
 #include "NotifyCenter.h"
 #include "StatLabels.h"
+#include "FiveTrips.h"
 #include "TripTestUtil.h"
 #include "paint/tests/PaintTestHarness.h"
 
@@ -18,34 +19,21 @@ namespace
 const COLORREF kBack = RGB(220, 220, 226), kOdd = RGB(228, 228, 234), kFill = RGB(120, 120, 255),
                kHoverFill = RGB(80, 80, 255), kAverageColour = RGB(128, 64, 0);
 
-class Chart : public WorkspaceTest
+class Chart : public FiveTripsTest
 {
 protected:
-    const double kDay = 86400;
     CChartWnd chart;
-    CSportTrack *a = nullptr, *b = nullptr, *c = nullptr, *d = nullptr, *e = nullptr;
 
     void SetUp() override
     {
         WorkspaceTest::SetUp();
-        a = Trip(L"A", 0, 0);
-        b = Trip(L"B", 4, 2 * 3600);
-        c = Trip(L"C", 0, kDay);
-        d = Trip(L"D", 0, 14 * kDay);
-        e = Trip(L"E", 2, 26 * kDay);
-        m_dm->m_pActiveUser = m_user;
+        AddTrips();
     }
     void TearDown() override
     {
         if (chart.GetSafeHwnd() != NULL)
             chart.DestroyWindow();
         WorkspaceTest::TearDown();
-    }
-    CSportTrack* Trip(const wchar_t* name, int purpose, double startSec)
-    {
-        CSportTrack* t = MakeTrip(name, Straight(5, 0.5, 60, 30, startSec), purpose);
-        EXPECT_NE(nullptr, t);
-        return t;
     }
     void Run(int period, int kind, CSportDate from, CSportDate to, int purpose = STAT_ALL_PURPOSES)
     {

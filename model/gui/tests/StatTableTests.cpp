@@ -8,6 +8,7 @@
 
 #include "SportStatTableWnd.h"
 #include "StatLabels.h"
+#include "FiveTrips.h"
 #include "TripTestUtil.h"
 #include "menus/PopupMenuWnd.h"
 #include "paint/PaintManager.h"
@@ -15,12 +16,10 @@
 
 namespace
 {
-class StatTable : public WorkspaceTest
+class StatTable : public FiveTripsTest
 {
 protected:
-    const double kDay = 86400;
     CSportStatTableWnd table;
-    CSportTrack *a = nullptr, *b = nullptr, *c = nullptr, *d = nullptr, *e = nullptr;
 
     void SetUp() override
     {
@@ -33,12 +32,7 @@ protected:
             m_dm->m_Labels.Set(kind, label);
         }
         // 2024-03-07 is a Thursday; the weeks run Sunday to Saturday.
-        a = Trip(L"A", 0, 0);
-        b = Trip(L"B", 4, 2 * 3600);
-        c = Trip(L"C", 0, kDay);
-        d = Trip(L"D", 0, 14 * kDay);
-        e = Trip(L"E", 2, 26 * kDay);
-        m_dm->m_pActiveUser = m_user;
+        AddTrips();
         ASSERT_TRUE(table.CreateEx(0, __EXT_SCROLLITEMWND_CLASS_NAME, _T(""), WS_POPUP | WS_VISIBLE, 0, 0, 900, 300,
                                    NULL, NULL));
     }
@@ -48,12 +42,6 @@ protected:
         table.DestroyWindow();
         g_PaintManagerHolder.InstallPaintManager(NULL);
         WorkspaceTest::TearDown();
-    }
-    CSportTrack* Trip(const wchar_t* name, int purpose, double startSec)
-    {
-        CSportTrack* t = MakeTrip(name, Straight(5, 0.5, 60, 30, startSec), purpose);
-        EXPECT_NE(nullptr, t);
-        return t;
     }
     void Run(int kind, CSportDate from, CSportDate to, int purpose = CSportStatTableWnd::ALL_PURPOSES)
     {

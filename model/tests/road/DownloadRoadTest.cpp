@@ -13,6 +13,7 @@
 #include "ModelGlobals.h"
 #include "ProjectMgr.h"
 #include "SimClient.h"
+#include "SimFixture.h"
 #include "SportDataMgr.h"
 #include "SportTrack.h"
 #include "SportUser.h"
@@ -29,17 +30,9 @@ int SilentBox(LPCWSTR, UINT)
     return IDOK;
 }
 
-class DownloadRoad : public ::testing::Test
+class DownloadRoad : public SimLinkTest
 {
 protected:
-    static SimClient* sim;
-
-    static void SetUpTestSuite()
-    {
-        if (!sim)
-            sim = new SimClient(ZV_SIM_CTL);
-    }
-
     void SetUp() override
     {
         ASSERT_TRUE(sim->Connected()) << "simulator control port " << ZV_SIM_CTL;
@@ -98,8 +91,6 @@ protected:
     CSportDataMgr* m_dm = nullptr;
     CSportUser* m_user = nullptr;
 };
-
-SimClient* DownloadRoad::sim = nullptr;
 
 } // namespace
 

@@ -101,17 +101,24 @@ bool EncodeInto(jpeg_compress_struct* cinfo, JpegError* err, const ZvImage& img,
     return true;
 }
 
+// A cleared codec whose errors jump back through err and whose warnings go
+// to err's text.
+template <class Info> void StartErrors(Info& cinfo, JpegError& err)
+{
+    memset(&cinfo, 0, sizeof cinfo);
+    err.text[0] = 0;
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = OnJpegError;
+    err.mgr.emit_message = OnJpegMessage;
+}
+
 } // namespace
 
 bool DecodeJpeg(const uint8_t* data, size_t size, ZvImage& img)
 {
     jpeg_decompress_struct cinfo;
     JpegError err;
-    memset(&cinfo, 0, sizeof cinfo);
-    err.text[0] = 0;
-    cinfo.err = jpeg_std_error(&err.mgr);
-    err.mgr.error_exit = OnJpegError;
-    err.mgr.emit_message = OnJpegMessage;
+    StartErrors(cinfo, err);
     std::vector<uint8_t> row;
     bool ok = DecodeInto(&cinfo, &err, data, size, img, row);
     jpeg_destroy_decompress(&cinfo);
@@ -122,11 +129,7 @@ bool EncodeJpeg(const ZvImage& img, int quality, std::vector<uint8_t>& out)
 {
     jpeg_compress_struct cinfo;
     JpegError err;
-    memset(&cinfo, 0, sizeof cinfo);
-    err.text[0] = 0;
-    cinfo.err = jpeg_std_error(&err.mgr);
-    err.mgr.error_exit = OnJpegError;
-    err.mgr.emit_message = OnJpegMessage;
+    StartErrors(cinfo, err);
     unsigned char* buffer = nullptr;
     unsigned long length = 0;
     std::vector<uint8_t> row;

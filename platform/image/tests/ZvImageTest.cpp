@@ -11,6 +11,7 @@
 #include <zlib.h>
 
 #include "ZvImage.h"
+#include "../../testutil/ZvTempFolder.h"
 
 namespace
 {
@@ -36,38 +37,11 @@ bool Same(ZvRGBA a, ZvRGBA b, int tolerance = 0)
            abs(a.a - b.a) <= tolerance;
 }
 
-class TempFolder
+// The image tests' scratch folders.
+class TempFolder : public ZvTempFolder
 {
 public:
-    TempFolder()
-    {
-        wchar_t temp[MAX_PATH + 1] = {};
-        GetTempPathW(MAX_PATH + 1, temp);
-        static int s_n = 0;
-        do
-        {
-            m_path =
-                std::wstring(temp) + L"zvimg" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++s_n);
-        } while (!CreateDirectoryW(m_path.c_str(), nullptr));
-    }
-    ~TempFolder()
-    {
-        WIN32_FIND_DATAW fd;
-        HANDLE h = FindFirstFileW((m_path + L"\\*").c_str(), &fd);
-        if (h != INVALID_HANDLE_VALUE)
-        {
-            do
-            {
-                DeleteFileW((m_path + L"\\" + fd.cFileName).c_str());
-            } while (FindNextFileW(h, &fd));
-            FindClose(h);
-        }
-        RemoveDirectoryW(m_path.c_str());
-    }
-    std::wstring File(const wchar_t* name) const { return m_path + L"\\" + name; }
-
-private:
-    std::wstring m_path;
+    TempFolder() : ZvTempFolder(L"zvimg") {}
 };
 
 bool WriteBytes(const std::wstring& path, const void* data, size_t size)

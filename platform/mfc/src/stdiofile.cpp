@@ -19,6 +19,20 @@ struct StreamLock
     ~StreamLock() { _unlock_file(f); }
 };
 
+// The next UTF-16LE unit of a locked stream; false at its end, where half a
+// unit is dropped.
+bool GetUnit(FILE* f, wchar_t& ch)
+{
+    int lo = _getc_nolock(f);
+    if (lo == EOF)
+        return false;
+    int hi = _getc_nolock(f);
+    if (hi == EOF)
+        return false;
+    ch = (wchar_t)(lo | (hi << 8));
+    return true;
+}
+
 CString FromAnsi(const std::string& bytes)
 {
     if (bytes.empty())
@@ -169,19 +183,12 @@ LPTSTR CStdioFile::ReadString(LPTSTR lpsz, UINT nMax)
         StreamLock lock(m_pStream);
         while (nGot < nRoom)
         {
-            int lo = _getc_nolock(m_pStream);
-            if (lo == EOF)
+            wchar_t ch;
+            if (!GetUnit(m_pStream, ch))
             {
                 eof = true;
                 break;
             }
-            int hi = _getc_nolock(m_pStream);
-            if (hi == EOF)
-            {
-                eof = true; // half a unit at the end is dropped
-                break;
-            }
-            wchar_t ch = (wchar_t)(lo | (hi << 8));
             lpsz[nGot++] = ch;
             if (ch == L'\n')
                 break;
@@ -236,20 +243,13 @@ BOOL CStdioFile::ReadString(CString& rString)
         StreamLock lock(m_pStream);
         for (;;)
         {
-            int lo = _getc_nolock(m_pStream);
-            if (lo == EOF)
-            {
-                eof = true;
-                break;
-            }
-            int hi = _getc_nolock(m_pStream);
-            if (hi == EOF)
+            wchar_t ch;
+            if (!GetUnit(m_pStream, ch))
             {
                 eof = true;
                 break;
             }
             any = true;
-            wchar_t ch = (wchar_t)(lo | (hi << 8));
             if (ch == L'\n')
                 break;
             rString.AppendChar(ch);

@@ -3,6 +3,7 @@
 // uses. It loads "file:", "http:"/"https:" (WinINet), "data:" and
 // "about:blank" addresses, shows the page as text and runs no script.
 #include <zvwebview.h>
+#include <zvole_control.h>
 #include <zvole_site.h>
 
 #include <bcrypt.h>
@@ -188,28 +189,12 @@ long Fetch(const std::wstring& url, std::vector<BYTE>& bytes)
 // ---------------------------------------------------------------------------
 // Script object: knows the page's functions, records each call.
 
-class CTextScript : public IDispatch
+class CTextScript : public CZvUnknownOf<IDispatch>
 {
 public:
-    CTextScript(const std::vector<std::wstring>& names, HWND hWndView) : m_cRef(1), m_names(names), m_hWnd(hWndView) {}
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
+    CTextScript(const std::vector<std::wstring>& names, HWND hWndView)
+        : CZvUnknownOf(IID_IDispatch), m_names(names), m_hWnd(hWndView)
     {
-        if (riid == IID_IUnknown || riid == IID_IDispatch)
-        {
-            *ppv = static_cast<IDispatch*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = NULL;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&m_cRef); }
-    STDMETHODIMP_(ULONG) Release() override
-    {
-        LONG n = InterlockedDecrement(&m_cRef);
-        if (n == 0)
-            delete this;
-        return n;
     }
     STDMETHODIMP GetTypeInfoCount(UINT* p) override
     {
@@ -264,7 +249,6 @@ public:
 
 private:
     virtual ~CTextScript() = default;
-    LONG m_cRef;
     std::vector<std::wstring> m_names;
     HWND m_hWnd;
 };
@@ -282,11 +266,10 @@ struct HtmlFace
     CTextDocument* pOwner;
 };
 
-class CTextDocument : public IDispatch
+class CTextDocument : public CZvUnknown<IDispatch>
 {
 public:
-    CTextDocument(const std::wstring& address, const PageText& page, HWND hWndView)
-        : m_cRef(1), m_address(address), m_page(page)
+    CTextDocument(const std::wstring& address, const PageText& page, HWND hWndView) : m_address(address), m_page(page)
     {
         m_face.vtbl = HtmlVtbl();
         m_face.pOwner = this;
@@ -296,25 +279,12 @@ public:
 
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
     {
+        void* itf = NULL;
         if (riid == IID_IUnknown || riid == IID_IDispatch)
-            *ppv = static_cast<IDispatch*>(this);
+            itf = static_cast<IDispatch*>(this);
         else if (riid == kIID_HTMLDocument2 || riid == kIID_HTMLDocument)
-            *ppv = &m_face;
-        else
-        {
-            *ppv = NULL;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&m_cRef); }
-    STDMETHODIMP_(ULONG) Release() override
-    {
-        LONG n = InterlockedDecrement(&m_cRef);
-        if (n == 0)
-            delete this;
-        return n;
+            itf = &m_face;
+        return HandOut(itf, ppv);
     }
     STDMETHODIMP GetTypeInfoCount(UINT* p) override
     {
@@ -411,7 +381,6 @@ private:
         return vtbl;
     }
 
-    LONG m_cRef;
     std::wstring m_address;
     PageText m_page;
     CTextScript* m_pScript;
@@ -421,38 +390,17 @@ private:
 // ---------------------------------------------------------------------------
 // Connection point of the control's events
 
-class CEventPoint : public IConnectionPoint
+class CEventPoint : public CZvConnectionPoint
 {
 public:
-    explicit CEventPoint(IConnectionPointContainer* pOwner) : m_pOwner(pOwner), m_nNext(1) {}
+    explicit CEventPoint(IConnectionPointContainer* pOwner)
+        : CZvConnectionPoint(pOwner, DIID_WebBrowserEvents2), m_nNext(1)
+    {
+    }
     ~CEventPoint()
     {
         for (auto& s : m_sinks)
             s.second->Release();
-    }
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (riid == IID_IUnknown || riid == IID_IConnectionPoint)
-        {
-            *ppv = static_cast<IConnectionPoint*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = NULL;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return m_pOwner->AddRef(); }
-    STDMETHODIMP_(ULONG) Release() override { return m_pOwner->Release(); }
-    STDMETHODIMP GetConnectionInterface(IID* piid) override
-    {
-        *piid = DIID_WebBrowserEvents2;
-        return S_OK;
-    }
-    STDMETHODIMP GetConnectionPointContainer(IConnectionPointContainer** pp) override
-    {
-        *pp = m_pOwner;
-        m_pOwner->AddRef();
-        return S_OK;
     }
     STDMETHODIMP Advise(IUnknown* pUnk, DWORD* pdwCookie) override
     {
@@ -501,7 +449,6 @@ public:
     }
 
 private:
-    IConnectionPointContainer* m_pOwner;
     DWORD m_nNext;
     std::vector<std::pair<DWORD, IDispatch*>> m_sinks;
 };
@@ -509,44 +456,10 @@ private:
 // ---------------------------------------------------------------------------
 // The control
 
-class CTextBrowser : public IDispatch,
-                     public IOleObject,
-                     public IOleInPlaceObject,
-                     public IConnectionPointContainer,
-                     public IProvideClassInfo2
+class CTextBrowser : public CZvControlUnknown
 {
 public:
-    CTextBrowser() : m_cRef(1), m_pSite(NULL), m_hWnd(NULL), m_pDoc(NULL), m_point(this), m_bLoadPending(false) {}
-
-    // IUnknown
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (riid == IID_IUnknown || riid == IID_IDispatch)
-            *ppv = static_cast<IDispatch*>(this);
-        else if (riid == IID_IOleObject)
-            *ppv = static_cast<IOleObject*>(this);
-        else if (riid == IID_IOleInPlaceObject || riid == IID_IOleWindow)
-            *ppv = static_cast<IOleInPlaceObject*>(this);
-        else if (riid == IID_IConnectionPointContainer)
-            *ppv = static_cast<IConnectionPointContainer*>(this);
-        else if (riid == IID_IProvideClassInfo || riid == IID_IProvideClassInfo2)
-            *ppv = static_cast<IProvideClassInfo2*>(this);
-        else
-        {
-            *ppv = NULL;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&m_cRef); }
-    STDMETHODIMP_(ULONG) Release() override
-    {
-        LONG n = InterlockedDecrement(&m_cRef);
-        if (n == 0)
-            delete this;
-        return n;
-    }
+    CTextBrowser() : m_pSite(NULL), m_hWnd(NULL), m_pDoc(NULL), m_point(this), m_bLoadPending(false) {}
 
     // IDispatch: the control's automation
     STDMETHODIMP GetTypeInfoCount(UINT* p) override
@@ -684,8 +597,7 @@ public:
         m_hWnd = NULL;
         ::SetWindowLongPtr(h, GWLP_USERDATA, 0);
         ::DestroyWindow(h);
-        IOleInPlaceSite* pIPS = NULL;
-        if (m_pSite != NULL && SUCCEEDED(m_pSite->QueryInterface(IID_IOleInPlaceSite, (void**)&pIPS)))
+        if (IOleInPlaceSite* pIPS = ZvInPlaceSite(m_pSite))
         {
             pIPS->OnInPlaceDeactivate();
             pIPS->Release();
@@ -858,8 +770,8 @@ private:
     {
         if (m_hWnd != NULL)
             return S_OK;
-        IOleInPlaceSite* pIPS = NULL;
-        if (m_pSite == NULL || FAILED(m_pSite->QueryInterface(IID_IOleInPlaceSite, (void**)&pIPS)))
+        IOleInPlaceSite* pIPS = ZvInPlaceSite(m_pSite);
+        if (pIPS == NULL)
             return E_UNEXPECTED;
         HRESULT hr = pIPS->CanInPlaceActivate();
         HWND hWndParent = NULL;
@@ -995,7 +907,6 @@ public:
     }
 
 private:
-    LONG m_cRef;
     IOleClientSite* m_pSite;
     HWND m_hWnd;
     CTextDocument* m_pDoc;

@@ -105,22 +105,30 @@ BOOL AFXAPI AfxPumpNestedMessage()
     return FALSE;
 }
 
-BOOL AFXAPI AfxIsIdleMessage(MSG* pMsg)
+// Whether idle processing follows the message, the rule of
+// CWinThread::IsIdleMessage; the thread's state keeps the last mouse move.
+static BOOL IdleAfter(MSG* pMsg)
 {
-    CWinThread* pThread = AfxGetThread();
-    if (pThread != NULL)
-        return pThread->IsIdleMessage(pMsg);
-    // Same rule as CWinThread::IsIdleMessage.
     _AFX_THREAD_STATE* pState = AfxGetThreadState();
     if (pMsg->message == WM_MOUSEMOVE || pMsg->message == WM_NCMOUSEMOVE)
     {
+        // A move to where the mouse already was changes nothing.
         if (pState->m_ptCursorLast == pMsg->pt && pMsg->message == pState->m_nMsgLast)
             return FALSE;
         pState->m_ptCursorLast = pMsg->pt;
         pState->m_nMsgLast = pMsg->message;
         return TRUE;
     }
+    // Paints and the caret blink timer come all the time.
     return pMsg->message != WM_PAINT && pMsg->message != 0x0118;
+}
+
+BOOL AFXAPI AfxIsIdleMessage(MSG* pMsg)
+{
+    CWinThread* pThread = AfxGetThread();
+    if (pThread != NULL)
+        return pThread->IsIdleMessage(pMsg);
+    return IdleAfter(pMsg);
 }
 
 // ---------------------------------------------------------------------------
@@ -247,18 +255,7 @@ BOOL CWinThread::PreTranslateMessage(MSG* pMsg)
 
 BOOL CWinThread::IsIdleMessage(MSG* pMsg)
 {
-    _AFX_THREAD_STATE* pState = AfxGetThreadState();
-    if (pMsg->message == WM_MOUSEMOVE || pMsg->message == WM_NCMOUSEMOVE)
-    {
-        // A move to where the mouse already was changes nothing.
-        if (pState->m_ptCursorLast == pMsg->pt && pMsg->message == pState->m_nMsgLast)
-            return FALSE;
-        pState->m_ptCursorLast = pMsg->pt;
-        pState->m_nMsgLast = pMsg->message;
-        return TRUE;
-    }
-    // Paints and the caret blink timer come all the time.
-    return pMsg->message != WM_PAINT && pMsg->message != 0x0118;
+    return IdleAfter(pMsg);
 }
 
 static bool IsLiveFrame(CFrameWnd* p)
@@ -365,12 +362,11 @@ LRESULT CWinThread::ProcessWndProcException(CException* e, const MSG* pMsg)
     return 0;
 }
 
-CWinThread* AFXAPI AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, int nPriority, UINT nStackSize,
-                                  DWORD dwCreateFlags, LPSECURITY_ATTRIBUTES lpSecurityAttrs)
+// Creates the thread suspended, sets its priority and lets it run unless the
+// caller asked for it suspended; the object is deleted when creation fails.
+static CWinThread* StartThread(CWinThread* pThread, int nPriority, UINT nStackSize, DWORD dwCreateFlags,
+                               LPSECURITY_ATTRIBUTES lpSecurityAttrs)
 {
-    if (pfnThreadProc == NULL)
-        return NULL;
-    CWinThread* pThread = new CWinThread(pfnThreadProc, pParam);
     if (!pThread->CreateThread(dwCreateFlags | CREATE_SUSPENDED, nStackSize, lpSecurityAttrs))
     {
         pThread->Delete();
@@ -380,6 +376,15 @@ CWinThread* AFXAPI AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, i
     if (!(dwCreateFlags & CREATE_SUSPENDED))
         pThread->ResumeThread();
     return pThread;
+}
+
+CWinThread* AFXAPI AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, int nPriority, UINT nStackSize,
+                                  DWORD dwCreateFlags, LPSECURITY_ATTRIBUTES lpSecurityAttrs)
+{
+    if (pfnThreadProc == NULL)
+        return NULL;
+    CWinThread* pThread = new CWinThread(pfnThreadProc, pParam);
+    return StartThread(pThread, nPriority, nStackSize, dwCreateFlags, lpSecurityAttrs);
 }
 
 CWinThread* AFXAPI AfxBeginThread(CRuntimeClass* pThreadClass, int nPriority, UINT nStackSize, DWORD dwCreateFlags,
@@ -394,15 +399,7 @@ CWinThread* AFXAPI AfxBeginThread(CRuntimeClass* pThreadClass, int nPriority, UI
         delete pObject;
         return NULL;
     }
-    if (!pThread->CreateThread(dwCreateFlags | CREATE_SUSPENDED, nStackSize, lpSecurityAttrs))
-    {
-        pThread->Delete();
-        return NULL;
-    }
-    pThread->SetThreadPriority(nPriority);
-    if (!(dwCreateFlags & CREATE_SUSPENDED))
-        pThread->ResumeThread();
-    return pThread;
+    return StartThread(pThread, nPriority, nStackSize, dwCreateFlags, lpSecurityAttrs);
 }
 
 void AFXAPI AfxEndThread(UINT nExitCode, BOOL bDelete)

@@ -93,6 +93,62 @@ int CMenu::GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const
 // ---------------------------------------------------------------------------
 // Controls
 
+namespace
+{
+// WM_DRAWITEM, which a static or a button gets back from its parent, for its
+// virtual handler; false for any other message.
+template <class Ctl> bool DrawItemNotify(Ctl& ctl, UINT message, LPARAM lParam, LRESULT* pResult)
+{
+    if (message != WM_DRAWITEM)
+        return false;
+    ctl.DrawItem((LPDRAWITEMSTRUCT)lParam);
+    if (pResult != NULL)
+        *pResult = TRUE;
+    return true;
+}
+
+// The owner-draw messages a list or combo box gets back from its parent, for
+// its virtual handlers; false for any other message.
+template <class Box> bool OwnerDrawNotify(Box& box, UINT message, LPARAM lParam, LRESULT* pResult)
+{
+    switch (message)
+    {
+    case WM_DRAWITEM:
+        box.DrawItem((LPDRAWITEMSTRUCT)lParam);
+        break;
+    case WM_MEASUREITEM:
+        box.MeasureItem((LPMEASUREITEMSTRUCT)lParam);
+        break;
+    case WM_COMPAREITEM:
+        if (pResult != NULL)
+            *pResult = box.CompareItem((LPCOMPAREITEMSTRUCT)lParam);
+        return true;
+    case WM_DELETEITEM:
+        box.DeleteItem((LPDELETEITEMSTRUCT)lParam);
+        break;
+    default:
+        return false;
+    }
+    if (pResult != NULL)
+        *pResult = TRUE;
+    return true;
+}
+
+// An item's text of length n (empty for LB_ERR, which CB_ERR equals), read
+// by read into the string's buffer.
+template <class Read> void ItemText(CString& text, int n, Read read)
+{
+    static_assert(LB_ERR == CB_ERR, "one error value for both boxes");
+    if (n == LB_ERR)
+    {
+        text.Empty();
+        return;
+    }
+    read(text.GetBuffer(n + 1));
+    text.ReleaseBuffer();
+}
+} // namespace
+
 BOOL CStatic::Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
     return CWnd::Create(_T("STATIC"), lpszText, dwStyle, rect, pParentWnd, nID);
@@ -102,12 +158,9 @@ void CStatic::DrawItem(LPDRAWITEMSTRUCT) {}
 
 BOOL CStatic::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    if (message != WM_DRAWITEM)
-        return CWnd::OnChildNotify(message, wParam, lParam, pResult);
-    DrawItem((LPDRAWITEMSTRUCT)lParam);
-    if (pResult != NULL)
-        *pResult = TRUE;
-    return TRUE;
+    if (DrawItemNotify(*this, message, lParam, pResult))
+        return TRUE;
+    return CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }
 
 BOOL CButton::Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
@@ -119,12 +172,9 @@ void CButton::DrawItem(LPDRAWITEMSTRUCT) {}
 
 BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    if (message != WM_DRAWITEM)
-        return CWnd::OnChildNotify(message, wParam, lParam, pResult);
-    DrawItem((LPDRAWITEMSTRUCT)lParam);
-    if (pResult != NULL)
-        *pResult = TRUE;
-    return TRUE;
+    if (DrawItemNotify(*this, message, lParam, pResult))
+        return TRUE;
+    return CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }
 
 BOOL CListBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
@@ -141,14 +191,7 @@ UINT CListBox::ItemFromPoint(CPoint pt, BOOL& bOutside) const
 
 void CListBox::GetText(int nIndex, CString& rString) const
 {
-    int n = GetTextLen(nIndex);
-    if (n == LB_ERR)
-    {
-        rString.Empty();
-        return;
-    }
-    GetText(nIndex, rString.GetBuffer(n + 1));
-    rString.ReleaseBuffer();
+    ItemText(rString, GetTextLen(nIndex), [&](LPTSTR buffer) { GetText(nIndex, buffer); });
 }
 
 void CListBox::DrawItem(LPDRAWITEMSTRUCT) {}
@@ -161,27 +204,9 @@ void CListBox::DeleteItem(LPDELETEITEMSTRUCT) {}
 
 BOOL CListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    switch (message)
-    {
-    case WM_DRAWITEM:
-        DrawItem((LPDRAWITEMSTRUCT)lParam);
-        break;
-    case WM_MEASUREITEM:
-        MeasureItem((LPMEASUREITEMSTRUCT)lParam);
-        break;
-    case WM_COMPAREITEM:
-        if (pResult != NULL)
-            *pResult = CompareItem((LPCOMPAREITEMSTRUCT)lParam);
+    if (OwnerDrawNotify(*this, message, lParam, pResult))
         return TRUE;
-    case WM_DELETEITEM:
-        DeleteItem((LPDELETEITEMSTRUCT)lParam);
-        break;
-    default:
-        return CWnd::OnChildNotify(message, wParam, lParam, pResult);
-    }
-    if (pResult != NULL)
-        *pResult = TRUE;
-    return TRUE;
+    return CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }
 
 BOOL CComboBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
@@ -191,14 +216,7 @@ BOOL CComboBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT n
 
 void CComboBox::GetLBText(int nIndex, CString& rString) const
 {
-    int n = GetLBTextLen(nIndex);
-    if (n == CB_ERR)
-    {
-        rString.Empty();
-        return;
-    }
-    GetLBText(nIndex, rString.GetBuffer(n + 1));
-    rString.ReleaseBuffer();
+    ItemText(rString, GetLBTextLen(nIndex), [&](LPTSTR buffer) { GetLBText(nIndex, buffer); });
 }
 
 void CComboBox::DrawItem(LPDRAWITEMSTRUCT) {}
@@ -211,27 +229,9 @@ void CComboBox::DeleteItem(LPDELETEITEMSTRUCT) {}
 
 BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    switch (message)
-    {
-    case WM_DRAWITEM:
-        DrawItem((LPDRAWITEMSTRUCT)lParam);
-        break;
-    case WM_MEASUREITEM:
-        MeasureItem((LPMEASUREITEMSTRUCT)lParam);
-        break;
-    case WM_COMPAREITEM:
-        if (pResult != NULL)
-            *pResult = CompareItem((LPCOMPAREITEMSTRUCT)lParam);
+    if (OwnerDrawNotify(*this, message, lParam, pResult))
         return TRUE;
-    case WM_DELETEITEM:
-        DeleteItem((LPDELETEITEMSTRUCT)lParam);
-        break;
-    default:
-        return CWnd::OnChildNotify(message, wParam, lParam, pResult);
-    }
-    if (pResult != NULL)
-        *pResult = TRUE;
-    return TRUE;
+    return CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }
 
 BOOL CEdit::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)

@@ -72,7 +72,9 @@ static void SetTextIfChanged(HWND hWnd, LPCTSTR lpszNew)
 }
 
 // Whole-string number parsing; '.' is the decimal point whatever the locale.
-static bool ParseLongLong(CString s, long long& value, bool bUnsigned)
+// The trimmed text, if any, is read by read from a classic-locale stream;
+// true when read accepts it and the stream took every character.
+template <class Read> static bool ParseWhole(CString s, Read read)
 {
     s.Trim();
     if (s.IsEmpty())
@@ -80,31 +82,36 @@ static bool ParseLongLong(CString s, long long& value, bool bUnsigned)
     CStringA a(s);
     std::istringstream is(a.GetString());
     is.imbue(std::locale::classic());
-    if (bUnsigned)
-    {
-        if (a[0] == '-')
-            return false;
-        unsigned long long u = 0;
-        is >> u;
-        value = (long long)u;
-    }
-    else
-    {
-        is >> value;
-    }
-    return !is.fail() && is.peek() == EOF;
+    return read(is, a) && !is.fail() && is.peek() == EOF;
+}
+
+static bool ParseLongLong(CString s, long long& value, bool bUnsigned)
+{
+    return ParseWhole(s,
+                      [&](std::istringstream& is, const CStringA& a)
+                      {
+                          if (!bUnsigned)
+                          {
+                              is >> value;
+                              return true;
+                          }
+                          if (a[0] == '-')
+                              return false;
+                          unsigned long long u = 0;
+                          is >> u;
+                          value = (long long)u;
+                          return true;
+                      });
 }
 
 static bool ParseDouble(CString s, double& value)
 {
-    s.Trim();
-    if (s.IsEmpty())
-        return false;
-    CStringA a(s);
-    std::istringstream is(a.GetString());
-    is.imbue(std::locale::classic());
-    is >> value;
-    return !is.fail() && is.peek() == EOF;
+    return ParseWhole(s,
+                      [&](std::istringstream& is, const CStringA&)
+                      {
+                          is >> value;
+                          return true;
+                      });
 }
 
 template <typename T>
@@ -370,46 +377,34 @@ static void FailMinMax(CDataExchange* pDX, const CString& lo, const CString& hi,
     pDX->Fail();
 }
 
+// Fails the exchange, with the range written in the format, when the value lies outside it.
+template <typename T>
+static void CheckRange(CDataExchange* pDX, T value, T minVal, T maxVal, LPCTSTR format, BOOL bReal)
+{
+    if (!(value < minVal || value > maxVal))
+        return; // NaN passes, as a value no comparison rejects
+    CString lo, hi;
+    lo.Format(format, minVal);
+    hi.Format(format, maxVal);
+    FailMinMax(pDX, lo, hi, bReal);
+}
+
 void AFXAPI DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal)
 {
-    if (value < minVal || value > maxVal)
-    {
-        CString lo, hi;
-        lo.Format(_T("%d"), minVal);
-        hi.Format(_T("%d"), maxVal);
-        FailMinMax(pDX, lo, hi, FALSE);
-    }
+    CheckRange(pDX, value, minVal, maxVal, _T("%d"), FALSE);
 }
 
 void AFXAPI DDV_MinMaxUInt(CDataExchange* pDX, UINT value, UINT minVal, UINT maxVal)
 {
-    if (value < minVal || value > maxVal)
-    {
-        CString lo, hi;
-        lo.Format(_T("%u"), minVal);
-        hi.Format(_T("%u"), maxVal);
-        FailMinMax(pDX, lo, hi, FALSE);
-    }
+    CheckRange(pDX, value, minVal, maxVal, _T("%u"), FALSE);
 }
 
 void AFXAPI DDV_MinMaxLong(CDataExchange* pDX, long value, long minVal, long maxVal)
 {
-    if (value < minVal || value > maxVal)
-    {
-        CString lo, hi;
-        lo.Format(_T("%ld"), minVal);
-        hi.Format(_T("%ld"), maxVal);
-        FailMinMax(pDX, lo, hi, FALSE);
-    }
+    CheckRange(pDX, value, minVal, maxVal, _T("%ld"), FALSE);
 }
 
 void AFXAPI DDV_MinMaxDouble(CDataExchange* pDX, double const& value, double minVal, double maxVal)
 {
-    if (value < minVal || value > maxVal)
-    {
-        CString lo, hi;
-        lo.Format(_T("%g"), minVal);
-        hi.Format(_T("%g"), maxVal);
-        FailMinMax(pDX, lo, hi, TRUE);
-    }
+    CheckRange(pDX, value, minVal, maxVal, _T("%g"), TRUE);
 }

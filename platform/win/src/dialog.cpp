@@ -168,15 +168,8 @@ INT_PTR CDialog::DoModal()
         {
             hWndDlg = m_hWnd;
             if (m_nFlags & WF_CONTINUEMODAL)
-            {
-                DWORD dwFlags = MLF_SHOWONIDLE;
-                if (GetStyle() & DS_NOIDLEMSG)
-                    dwFlags |= MLF_NOIDLEMSG;
-                RunModalLoop(dwFlags);
-            }
-            if (!guard.bDeleted && m_hWnd != NULL)
-                SetWindowPos(NULL, 0, 0, 0, 0,
-                             SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+                RunModalLoop(ModalLoopFlags(this));
+            HideAfterModal(this, guard);
         }
     }
     catch (CException* e)
@@ -188,17 +181,8 @@ INT_PTR CDialog::DoModal()
     if (bLocked)
         ::GlobalUnlock(hDialogTemplate);
 
-    if (bEnableParent)
-        ::EnableWindow(hWndParent, TRUE);
-    if (hWndParent != NULL && hWndDlg != NULL && ::GetActiveWindow() == hWndDlg)
-        ::SetActiveWindow(hWndParent);
-    if (guard.bDeleted)
-    {
-        // The dialog object was deleted inside its own loop.
-        if (::IsWindow(hWndDlg))
-            ::DestroyWindow(hWndDlg);
+    if (EndModal(hWndDlg, hWndParent, bEnableParent, guard))
         return -1;
-    }
     DestroyWindow();
     PostModal();
     return m_nModalResult;
@@ -301,9 +285,46 @@ BOOL CDialog::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pH
 {
     if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
+    return RouteCmdToThread(nID, nCode, pExtra, pHandlerInfo);
+}
+
+namespace zvwin
+{
+
+DWORD ModalLoopFlags(CWnd* pWnd)
+{
+    DWORD dwFlags = MLF_SHOWONIDLE;
+    if (pWnd->GetStyle() & DS_NOIDLEMSG)
+        dwFlags |= MLF_NOIDLEMSG;
+    return dwFlags;
+}
+
+void HideAfterModal(CWnd* pWnd, const LiveGuard& guard)
+{
+    if (!guard.bDeleted && pWnd->m_hWnd != NULL)
+        pWnd->SetWindowPos(NULL, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+}
+
+bool EndModal(HWND hWnd, HWND hWndParent, BOOL bEnableParent, const LiveGuard& guard)
+{
+    if (bEnableParent)
+        ::EnableWindow(hWndParent, TRUE);
+    if (hWndParent != NULL && hWnd != NULL && ::GetActiveWindow() == hWnd)
+        ::SetActiveWindow(hWndParent);
+    if (!guard.bDeleted)
+        return false;
+    // The object was deleted inside its own loop.
+    if (::IsWindow(hWnd))
+        ::DestroyWindow(hWnd);
+    return true;
+}
+
+BOOL RouteCmdToThread(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
     if ((nCode != CN_COMMAND && nCode != (int)CN_UPDATE_COMMAND_UI) || !(nID & 0x8000) || nID >= 0xF000)
         return FALSE;
-    // Last chance: the thread object (the application for the main thread).
     CWinThread* pThread = AfxGetThread();
     return pThread != NULL && pThread->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
+
+} // namespace zvwin

@@ -4,6 +4,8 @@
 #include <afxole.h>
 #include <shlobj.h>
 
+#include "zvwin_unknown.h"
+
 IMPLEMENT_DYNAMIC(COleDropSource, CCmdTarget)
 IMPLEMENT_DYNAMIC(COleDataSource, CCmdTarget)
 IMPLEMENT_DYNAMIC(CSharedFile, CMemFile)
@@ -26,31 +28,10 @@ HGLOBAL CopyGlobal(HGLOBAL source)
 }
 
 // The system's drag loop asks the drop source through this object.
-class XDropSource final : public IDropSource
+class XDropSource final : public CZvUnknownOf<IDropSource>
 {
 public:
-    explicit XDropSource(COleDropSource* owner) : m_owner(owner), m_refs(1) {}
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (ppv == NULL)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IDropSource)
-        {
-            *ppv = static_cast<IDropSource*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = NULL;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ::InterlockedIncrement(&m_refs); }
-    STDMETHODIMP_(ULONG) Release() override
-    {
-        const LONG left = ::InterlockedDecrement(&m_refs);
-        if (left == 0)
-            delete this;
-        return left;
-    }
+    explicit XDropSource(COleDropSource* owner) : CZvUnknownOf(IID_IDropSource), m_owner(owner) {}
     STDMETHODIMP QueryContinueDrag(BOOL escape, DWORD keys) override
     {
         return m_owner->QueryContinueDrag(escape, keys);
@@ -59,37 +40,15 @@ public:
 
 private:
     COleDropSource* m_owner;
-    LONG m_refs;
 };
 } // namespace
 
 // ---- the data object ------------------------------------------------------------
 
-class COleDataSource::XDataObject final : public IDataObject
+class COleDataSource::XDataObject final : public CZvUnknownOf<IDataObject>
 {
 public:
-    XDataObject() : m_refs(1) {}
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (ppv == NULL)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IDataObject)
-        {
-            *ppv = static_cast<IDataObject*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = NULL;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ::InterlockedIncrement(&m_refs); }
-    STDMETHODIMP_(ULONG) Release() override
-    {
-        const LONG left = ::InterlockedDecrement(&m_refs);
-        if (left == 0)
-            delete this;
-        return left;
-    }
+    XDataObject() : CZvUnknownOf(IID_IDataObject) {}
     STDMETHODIMP GetData(FORMATETC* fe, STGMEDIUM* medium) override
     {
         if (fe == NULL || medium == NULL)
@@ -161,7 +120,6 @@ private:
                 return m_blocks[i];
         return NULL;
     }
-    LONG m_refs;
     CArray<CLIPFORMAT, CLIPFORMAT> m_formats;
     CArray<HGLOBAL, HGLOBAL> m_blocks;
 };

@@ -2,6 +2,8 @@
 // notifications to the COleDropTarget's virtual operations.
 #include <afxole.h>
 
+#include "zvwin_unknown.h"
+
 IMPLEMENT_DYNAMIC(COleDropTarget, CCmdTarget)
 
 void COleDataObject::Attach(LPDATAOBJECT lpDataObject, BOOL bAutoRelease)
@@ -35,32 +37,11 @@ BOOL COleDataObject::IsDataAvailable(CLIPFORMAT cfFormat, LPFORMATETC lpFormatEt
     return m_lpDataObject->QueryGetData(lpFormatEtc != NULL ? lpFormatEtc : &fe) == S_OK;
 }
 
-class COleDropTarget::XDropTarget final : public IDropTarget
+class COleDropTarget::XDropTarget final : public CZvUnknownOf<IDropTarget>
 {
 public:
-    explicit XDropTarget(COleDropTarget* owner) : m_owner(owner), m_refs(1) {}
+    explicit XDropTarget(COleDropTarget* owner) : CZvUnknownOf(IID_IDropTarget), m_owner(owner) {}
 
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (ppv == NULL)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IDropTarget)
-        {
-            *ppv = static_cast<IDropTarget*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = NULL;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ::InterlockedIncrement(&m_refs); }
-    STDMETHODIMP_(ULONG) Release() override
-    {
-        const LONG left = ::InterlockedDecrement(&m_refs);
-        if (left == 0)
-            delete this;
-        return left;
-    }
     STDMETHODIMP DragEnter(IDataObject* data, DWORD keys, POINTL pt, DWORD* effect) override
     {
         if (m_owner == NULL)
@@ -110,7 +91,6 @@ private:
         ::ScreenToClient(m_owner->m_hWnd, &client);
         return client;
     }
-    LONG m_refs;
     COleDataObject m_data;
 };
 

@@ -76,6 +76,19 @@ static CString IniPath(CWinApp* pApp)
     return s + _T(".INI");
 }
 
+// Writes one value of a section in the registry; FALSE when the section's key
+// does not open or the write fails.
+static BOOL SetSectionValue(CWinApp* pApp, LPCTSTR lpszSection, LPCTSTR lpszEntry, DWORD dwType, const BYTE* pData,
+                            DWORD cbData)
+{
+    HKEY hSecKey = pApp->GetSectionKey(lpszSection);
+    if (hSecKey == NULL)
+        return FALSE;
+    LONG lResult = ::RegSetValueEx(hSecKey, lpszEntry, 0, dwType, pData, cbData);
+    ::RegCloseKey(hSecKey);
+    return lResult == ERROR_SUCCESS;
+}
+
 UINT CWinApp::GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault)
 {
     if (lpszSection == NULL || lpszEntry == NULL)
@@ -101,13 +114,8 @@ BOOL CWinApp::WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue
         return FALSE;
     if (m_pszRegistryKey != NULL)
     {
-        HKEY hSecKey = GetSectionKey(lpszSection);
-        if (hSecKey == NULL)
-            return FALSE;
         DWORD dw = (DWORD)nValue;
-        LONG lResult = ::RegSetValueEx(hSecKey, lpszEntry, 0, REG_DWORD, (const BYTE*)&dw, sizeof(dw));
-        ::RegCloseKey(hSecKey);
-        return lResult == ERROR_SUCCESS;
+        return SetSectionValue(this, lpszSection, lpszEntry, REG_DWORD, (const BYTE*)&dw, sizeof(dw));
     }
     CString s;
     s.Format(_T("%d"), nValue);
@@ -169,22 +177,15 @@ BOOL CWinApp::WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR
             ::RegCloseKey(hAppKey);
             return lResult == ERROR_SUCCESS || lResult == ERROR_FILE_NOT_FOUND;
         }
+        if (lpszValue != NULL)
+            return SetSectionValue(this, lpszSection, lpszEntry, REG_SZ, (const BYTE*)lpszValue,
+                                   (DWORD)((lstrlen(lpszValue) + 1) * sizeof(TCHAR)));
         HKEY hSecKey = GetSectionKey(lpszSection);
         if (hSecKey == NULL)
             return FALSE;
-        if (lpszValue == NULL)
-        {
-            lResult = ::RegDeleteValue(hSecKey, lpszEntry);
-            if (lResult == ERROR_FILE_NOT_FOUND)
-                lResult = ERROR_SUCCESS;
-        }
-        else
-        {
-            lResult = ::RegSetValueEx(hSecKey, lpszEntry, 0, REG_SZ, (const BYTE*)lpszValue,
-                                      (DWORD)((lstrlen(lpszValue) + 1) * sizeof(TCHAR)));
-        }
+        lResult = ::RegDeleteValue(hSecKey, lpszEntry);
         ::RegCloseKey(hSecKey);
-        return lResult == ERROR_SUCCESS;
+        return lResult == ERROR_SUCCESS || lResult == ERROR_FILE_NOT_FOUND;
     }
     return ::WritePrivateProfileString(lpszSection, lpszEntry, lpszValue, IniPath(this));
 }
@@ -246,14 +247,7 @@ BOOL CWinApp::WriteProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPBYTE 
     if (lpszSection == NULL || lpszEntry == NULL || (pData == NULL && nBytes != 0))
         return FALSE;
     if (m_pszRegistryKey != NULL)
-    {
-        HKEY hSecKey = GetSectionKey(lpszSection);
-        if (hSecKey == NULL)
-            return FALSE;
-        LONG lResult = ::RegSetValueEx(hSecKey, lpszEntry, 0, REG_BINARY, pData, nBytes);
-        ::RegCloseKey(hSecKey);
-        return lResult == ERROR_SUCCESS;
-    }
+        return SetSectionValue(this, lpszSection, lpszEntry, REG_BINARY, pData, nBytes);
     CString str;
     LPTSTR p = str.GetBuffer((int)nBytes * 2 + 1);
     for (UINT i = 0; i < nBytes; i++)

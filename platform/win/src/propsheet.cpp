@@ -658,13 +658,8 @@ INT_PTR CPropertySheet::DoModal()
         hWndSheet = (r != 0 && r != -1) ? (HWND)r : NULL;
         if (hWndSheet != NULL && !guard.bDeleted)
         {
-            DWORD dwFlags = MLF_SHOWONIDLE;
-            if (GetStyle() & DS_NOIDLEMSG)
-                dwFlags |= MLF_NOIDLEMSG;
-            nResult = RunModalLoop(dwFlags);
-            if (!guard.bDeleted && m_hWnd != NULL)
-                SetWindowPos(NULL, 0, 0, 0, 0,
-                             SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+            nResult = RunModalLoop(ModalLoopFlags(this));
+            HideAfterModal(this, guard);
         }
     }
     catch (CException* e)
@@ -674,16 +669,8 @@ INT_PTR CPropertySheet::DoModal()
     }
     if (hWndTop != NULL)
         ::EnableWindow(hWndTop, TRUE);
-    if (bEnableParent)
-        ::EnableWindow(hWndParent, TRUE);
-    if (hWndParent != NULL && hWndSheet != NULL && ::GetActiveWindow() == hWndSheet)
-        ::SetActiveWindow(hWndParent);
-    if (guard.bDeleted)
-    {
-        if (::IsWindow(hWndSheet))
-            ::DestroyWindow(hWndSheet);
+    if (EndModal(hWndSheet, hWndParent, bEnableParent, guard))
         return -1;
-    }
     DestroyWindow();
     m_psh.dwFlags &= ~PSH_MODELESS;
     return nResult;
@@ -799,8 +786,5 @@ BOOL CPropertySheet::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERI
 {
     if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
-    if ((nCode != CN_COMMAND && nCode != (int)CN_UPDATE_COMMAND_UI) || !(nID & 0x8000) || nID >= 0xF000)
-        return FALSE;
-    CWinThread* pThread = AfxGetThread();
-    return pThread != NULL && pThread->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    return RouteCmdToThread(nID, nCode, pExtra, pHandlerInfo);
 }

@@ -46,6 +46,19 @@ struct LiveGuard
 };
 void MarkDeleted(CWnd* pWnd);
 
+// The modal loops of dialogs and property sheets. The loop's flags: shown
+// when idle, with idle messages unless the window's style says no.
+DWORD ModalLoopFlags(CWnd* pWnd);
+// Hides a window that outlived its loop, activating nothing.
+void HideAfterModal(CWnd* pWnd, const LiveGuard& guard);
+// After the loop: the parent enabled again when the loop disabled it, and
+// active again when the window was. True when the object was deleted inside
+// its loop, its window then destroyed.
+bool EndModal(HWND hWnd, HWND hWndParent, BOOL bEnableParent, const LiveGuard& guard);
+// A command a dialog or sheet does not handle goes to the thread object
+// (the application for the main thread).
+BOOL RouteCmdToThread(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+
 // Name of the window property that keeps the procedure a window had before
 // it was subclassed, so messages still reach it when the object is gone.
 extern const wchar_t kSuperProcProp[];

@@ -22,7 +22,8 @@ CRect RectInParent(CWnd* wnd)
     return rc;
 }
 
-class Splitter : public testing::Test
+// A static splitter of one row and two panes in a parent window of its own.
+template <class S> class TwoPanes : public testing::Test
 {
 protected:
     void SetUp() override
@@ -35,10 +36,14 @@ protected:
     }
     void TearDown() override { m_parent.DestroyWindow(); }
 
-    void Size(int width, int height) { m_splitter.MoveWindow(0, 0, width, height); }
-
     CWnd m_parent;
-    CSplitterWnd m_splitter;
+    S m_splitter;
+};
+
+class Splitter : public TwoPanes<CSplitterWnd>
+{
+protected:
+    void Size(int width, int height) { m_splitter.MoveWindow(0, 0, width, height); }
 };
 
 TEST_F(Splitter, PanesAreFoundByRowAndColumn)
@@ -116,26 +121,20 @@ bool EveryInversionUndone(const std::vector<CRect>& rects)
     return !rects.empty();
 }
 
-class SplitterDrag : public testing::Test
+class SplitterDrag : public TwoPanes<CRecordingSplitter>
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_parent.CreateEx(0, AfxRegisterWndClass(0), _T("splitter parent"), WS_OVERLAPPEDWINDOW,
-                                      CRect(0, 0, 700, 500), NULL, 0));
-        ASSERT_TRUE(m_splitter.CreateStatic(&m_parent, 1, 2));
-        ASSERT_TRUE(m_splitter.CreateView(0, 0, RUNTIME_CLASS(CPaneWnd), CSize(100, 100), NULL));
-        ASSERT_TRUE(m_splitter.CreateView(0, 1, RUNTIME_CLASS(CPaneWnd), CSize(100, 100), NULL));
+        TwoPanes::SetUp();
+        if (HasFatalFailure())
+            return;
         m_splitter.SetColumnInfo(0, 230, 0);
         m_splitter.MoveWindow(0, 0, 600, 400);
         m_splitter.RecalcLayout();
     }
-    void TearDown() override { m_parent.DestroyWindow(); }
 
     void Mouse(UINT message, int x, int y) { m_splitter.SendMessage(message, 0, MAKELPARAM(x, y)); }
-
-    CWnd m_parent;
-    CRecordingSplitter m_splitter;
 };
 
 TEST_F(SplitterDrag, ABarDragMovesTheSplitAndEscapeKeepsIt)

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "../../testutil/ZvTempFolder.h"
+
 namespace xltest
 {
 
@@ -122,41 +124,10 @@ inline bool HandToReader(const std::wstring& workbook, const Expectation& expect
 }
 
 // A fresh empty folder under the temporary folder, removed with its files.
-class TempFolder
+class TempFolder : public ZvTempFolder
 {
 public:
-    TempFolder()
-    {
-        wchar_t temp[MAX_PATH + 1] = {};
-        GetTempPathW(MAX_PATH + 1, temp);
-        static int s_n = 0;
-        do
-        {
-            m_path =
-                std::wstring(temp) + L"zvxl" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++s_n);
-        } while (!CreateDirectoryW(m_path.c_str(), nullptr));
-    }
-    ~TempFolder()
-    {
-        WIN32_FIND_DATAW fd;
-        HANDLE h = FindFirstFileW((m_path + L"\\*").c_str(), &fd);
-        if (h != INVALID_HANDLE_VALUE)
-        {
-            do
-            {
-                DeleteFileW((m_path + L"\\" + fd.cFileName).c_str());
-            } while (FindNextFileW(h, &fd));
-            FindClose(h);
-        }
-        RemoveDirectoryW(m_path.c_str());
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::wstring& Path() const { return m_path; }
-    std::wstring File(const wchar_t* name) const { return m_path + L"\\" + name; }
-
-private:
-    std::wstring m_path;
+    TempFolder() : ZvTempFolder(L"zvxl") {}
 };
 
 inline bool FileExists(const std::wstring& path)

@@ -12,6 +12,8 @@
 #include <olectl.h>
 #include <ocidl.h>
 
+#include "zvole_control.h"
+
 #include <string>
 #include <vector>
 
@@ -29,50 +31,10 @@ const wchar_t kClasses[] = L"Software\\Classes\\";
 HMODULE g_module = NULL;
 LONG g_objects = 0;
 
-class CTestControl final : public IDispatch,
-                           public IOleObject,
-                           public IOleInPlaceObject,
-                           public IConnectionPointContainer,
-                           public IProvideClassInfo2
+class CTestControl final : public CZvControlUnknown
 {
 public:
-    CTestControl()
-    {
-        m_point.m_pOwner = this;
-        InterlockedIncrement(&g_objects);
-    }
-
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (riid == IID_IUnknown || riid == IID_IDispatch)
-            *ppv = static_cast<IDispatch*>(this);
-        else if (riid == IID_IOleObject)
-            *ppv = static_cast<IOleObject*>(this);
-        else if (riid == IID_IOleInPlaceObject || riid == IID_IOleWindow)
-            *ppv = static_cast<IOleInPlaceObject*>(this);
-        else if (riid == IID_IConnectionPointContainer)
-            *ppv = static_cast<IConnectionPointContainer*>(this);
-        else if (riid == IID_IProvideClassInfo || riid == IID_IProvideClassInfo2)
-            *ppv = static_cast<IProvideClassInfo2*>(this);
-        else
-        {
-            *ppv = NULL;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&m_cRef); }
-    STDMETHODIMP_(ULONG) Release() override
-    {
-        LONG n = InterlockedDecrement(&m_cRef);
-        if (n == 0)
-        {
-            delete this;
-            InterlockedDecrement(&g_objects);
-        }
-        return n;
-    }
+    CTestControl() : m_point(this) { InterlockedIncrement(&g_objects); }
 
     // IDispatch
     STDMETHODIMP GetTypeInfoCount(UINT* p) override
@@ -190,8 +152,8 @@ public:
     {
         if (m_hWnd != NULL)
             return S_OK;
-        IOleInPlaceSite* pIPS = NULL;
-        if (m_pSite == NULL || FAILED(m_pSite->QueryInterface(IID_IOleInPlaceSite, (void**)&pIPS)))
+        IOleInPlaceSite* pIPS = ZvInPlaceSite(m_pSite);
+        if (pIPS == NULL)
             return E_UNEXPECTED;
         HRESULT hr = pIPS->CanInPlaceActivate();
         if (hr == S_OK)
@@ -256,8 +218,7 @@ public:
             return S_OK;
         DestroyWindow(m_hWnd);
         m_hWnd = NULL;
-        IOleInPlaceSite* pIPS = NULL;
-        if (m_pSite && SUCCEEDED(m_pSite->QueryInterface(IID_IOleInPlaceSite, (void**)&pIPS)))
+        if (IOleInPlaceSite* pIPS = ZvInPlaceSite(m_pSite))
         {
             pIPS->OnInPlaceDeactivate();
             pIPS->Release();
@@ -302,33 +263,10 @@ public:
 
 private:
     // The one connection point; counts go to the control.
-    struct CPoint final : IConnectionPoint
+    struct CPoint final : CZvConnectionPoint
     {
         CTestControl* m_pOwner;
-        STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
-        {
-            if (riid == IID_IUnknown || riid == IID_IConnectionPoint)
-            {
-                *ppv = this;
-                AddRef();
-                return S_OK;
-            }
-            *ppv = NULL;
-            return E_NOINTERFACE;
-        }
-        STDMETHODIMP_(ULONG) AddRef() override { return m_pOwner->AddRef(); }
-        STDMETHODIMP_(ULONG) Release() override { return m_pOwner->Release(); }
-        STDMETHODIMP GetConnectionInterface(IID* p) override
-        {
-            *p = DIID_TestControlEvents;
-            return S_OK;
-        }
-        STDMETHODIMP GetConnectionPointContainer(IConnectionPointContainer** pp) override
-        {
-            *pp = m_pOwner;
-            AddRef();
-            return S_OK;
-        }
+        explicit CPoint(CTestControl* owner) : CZvConnectionPoint(owner, DIID_TestControlEvents), m_pOwner(owner) {}
         STDMETHODIMP Advise(IUnknown* pUnk, DWORD* pCookie) override
         {
             IDispatch* p = NULL;
@@ -350,13 +288,14 @@ private:
         STDMETHODIMP EnumConnections(IEnumConnections**) override { return E_NOTIMPL; }
     };
 
-    ~CTestControl()
+    ~CTestControl() override
     {
         for (IDispatch* p : m_sinks)
             if (p)
                 p->Release();
         if (m_pSite)
             m_pSite->Release();
+        InterlockedDecrement(&g_objects);
     }
 
     void FireChanged(long value, BSTR text)
@@ -376,7 +315,6 @@ private:
         m_lastHandled = handled != VARIANT_FALSE ? 1 : 0;
     }
 
-    LONG m_cRef = 1;
     IOleClientSite* m_pSite = NULL;
     HWND m_hWnd = NULL;
     RECT m_rects = {};
