@@ -45,28 +45,33 @@ CString DeviceAccountText(const CString& text)
     return out;
 }
 
-BEGIN_MESSAGE_MAP(CCheckPasswordDlg, CExtNCW<CExtResizableDialog>)
-    ON_BN_CLICKED(IDOK, OnClickedOk)
-END_MESSAGE_MAP()
-
-CCheckPasswordDlg::CCheckPasswordDlg(const CGPSCtrl& ctrl, int mode, unsigned char switchValue)
-    : CExtNCW<CExtResizableDialog>(IDD_CHECK_PASSWORD, NULL), m_ctrl(ctrl), m_nMode(mode), m_bSwitchValue(switchValue)
+CDeviceAccountDlg::CDeviceAccountDlg(UINT templateId, const CGPSCtrl& ctrl)
+    : CExtNCW<CExtResizableDialog>(templateId, NULL), m_ctrl(ctrl)
 {
 }
 
-void CCheckPasswordDlg::DoDataExchange(CDataExchange* pDX)
+void CDeviceAccountDlg::DoDataExchange(CDataExchange* pDX)
 {
     CExtNCW<CExtResizableDialog>::DoDataExchange(pDX);
     DDX_Control(pDX, IDOK, m_btnOK);
     DDX_Control(pDX, IDCANCEL, m_btnCancel);
 }
 
-BOOL CCheckPasswordDlg::OnInitDialog()
+BOOL CDeviceAccountDlg::OnInitDialog()
 {
     CExtNCW<CExtResizableDialog>::OnInitDialog();
     ShowSizeGrip(false);
     InitButtons(m_btnOK, m_btnCancel);
     return TRUE;
+}
+
+BEGIN_MESSAGE_MAP(CCheckPasswordDlg, CDeviceAccountDlg)
+    ON_BN_CLICKED(IDOK, OnClickedOk)
+END_MESSAGE_MAP()
+
+CCheckPasswordDlg::CCheckPasswordDlg(const CGPSCtrl& ctrl, int mode, unsigned char switchValue)
+    : CDeviceAccountDlg(IDD_CHECK_PASSWORD, ctrl), m_nMode(mode), m_bSwitchValue(switchValue)
+{
 }
 
 bool CCheckPasswordDlg::VerifyLogin()
@@ -104,7 +109,7 @@ void CCheckPasswordDlg::OnClickedOk()
     if (!VerifyLogin())
         return;
     KeepEnteredLogin();
-    CExtNCW<CExtResizableDialog>::OnOK();
+    CDeviceAccountDlg::OnOK();
 }
 
 void CCheckPasswordDlg::GetUserPassword(CString& user, CString& password) const
@@ -113,29 +118,11 @@ void CCheckPasswordDlg::GetUserPassword(CString& user, CString& password) const
     password = m_strResultPassword;
 }
 
-BEGIN_MESSAGE_MAP(CSetPasswordDlg, CExtNCW<CExtResizableDialog>)
+BEGIN_MESSAGE_MAP(CSetPasswordDlg, CDeviceAccountDlg)
     ON_BN_CLICKED(IDOK, OnClickedOk)
 END_MESSAGE_MAP()
 
-CSetPasswordDlg::CSetPasswordDlg(const CGPSCtrl& ctrl)
-    : CExtNCW<CExtResizableDialog>(IDD_SET_PASSWORD, NULL), m_ctrl(ctrl)
-{
-}
-
-void CSetPasswordDlg::DoDataExchange(CDataExchange* pDX)
-{
-    CExtNCW<CExtResizableDialog>::DoDataExchange(pDX);
-    DDX_Control(pDX, IDOK, m_btnOK);
-    DDX_Control(pDX, IDCANCEL, m_btnCancel);
-}
-
-BOOL CSetPasswordDlg::OnInitDialog()
-{
-    CExtNCW<CExtResizableDialog>::OnInitDialog();
-    ShowSizeGrip(false);
-    InitButtons(m_btnOK, m_btnCancel);
-    return TRUE;
-}
+CSetPasswordDlg::CSetPasswordDlg(const CGPSCtrl& ctrl) : CDeviceAccountDlg(IDD_SET_PASSWORD, ctrl) {}
 
 bool CSetPasswordDlg::VerifyChange()
 {
@@ -180,5 +167,5 @@ void CSetPasswordDlg::OnClickedOk()
     GetDlgItemText(IDC_PWD_NEW_PASSWORD, m_strNewPassword);
     m_strNewUser = DeviceAccountText(m_strNewUser);
     m_strNewPassword = DeviceAccountText(m_strNewPassword);
-    CExtNCW<CExtResizableDialog>::OnOK();
+    CDeviceAccountDlg::OnOK();
 }

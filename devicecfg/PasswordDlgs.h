@@ -14,7 +14,23 @@
 // Letters a to z become A to Z; everything else stays.
 CString DeviceAccountText(const CString& text);
 
-class CCheckPasswordDlg : public CExtNCW<CExtResizableDialog>
+// What both account dialogs are: a dialog of fixed size with flat OK and
+// Cancel buttons, over the controller block each attempt copies.
+class CDeviceAccountDlg : public CExtNCW<CExtResizableDialog>
+{
+public:
+    CDeviceAccountDlg(UINT templateId, const CGPSCtrl& ctrl);
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+
+    CExtButton m_btnOK;
+    CExtButton m_btnCancel;
+    CGPSCtrl m_ctrl;
+};
+
+class CCheckPasswordDlg : public CDeviceAccountDlg
 {
 public:
     enum
@@ -32,21 +48,16 @@ public:
     void KeepEnteredLogin();
 
 protected:
-    void DoDataExchange(CDataExchange* pDX) override;
-    BOOL OnInitDialog() override;
     afx_msg void OnClickedOk();
     DECLARE_MESSAGE_MAP()
 
-    CExtButton m_btnOK;
-    CExtButton m_btnCancel;
-    CGPSCtrl m_ctrl;
     int m_nMode;
     unsigned char m_bSwitchValue;
     CString m_strUser, m_strPassword;
     CString m_strResultUser, m_strResultPassword;
 };
 
-class CSetPasswordDlg : public CExtNCW<CExtResizableDialog>
+class CSetPasswordDlg : public CDeviceAccountDlg
 {
 public:
     explicit CSetPasswordDlg(const CGPSCtrl& ctrl);
@@ -58,13 +69,8 @@ public:
     CString m_strNewPassword;
 
 protected:
-    void DoDataExchange(CDataExchange* pDX) override;
-    BOOL OnInitDialog() override;
     afx_msg void OnClickedOk();
     DECLARE_MESSAGE_MAP()
 
-    CExtButton m_btnOK;
-    CExtButton m_btnCancel;
-    CGPSCtrl m_ctrl;
     CString m_strOldUser, m_strOldPassword;
 };
