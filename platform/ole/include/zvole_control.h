@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <ole2.h>
 #include <ocidl.h>
+#include <olectl.h>
 
 #include "zvwin_unknown.h"
 
@@ -16,6 +17,9 @@ class CZvControlUnknown
     : public CZvUnknown<IDispatch, IOleObject, IOleInPlaceObject, IConnectionPointContainer, IProvideClassInfo2>
 {
 public:
+    // events: the identifier of the control's event interface.
+    explicit CZvControlUnknown(REFIID events) : m_events(events) {}
+
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
     {
         void* itf = NULL;
@@ -31,6 +35,43 @@ public:
             itf = static_cast<IProvideClassInfo2*>(this);
         return HandOut(itf, ppv);
     }
+
+    // IConnectionPointContainer: the one connection point, of the events.
+    STDMETHODIMP EnumConnectionPoints(IEnumConnectionPoints** pp) override
+    {
+        *pp = NULL;
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP FindConnectionPoint(REFIID riid, IConnectionPoint** pp) override
+    {
+        *pp = NULL;
+        if (riid != m_events)
+            return CONNECT_E_NOCONNECTION;
+        *pp = EventPoint();
+        (*pp)->AddRef();
+        return S_OK;
+    }
+
+    // IProvideClassInfo2: no type information, the event interface's identifier.
+    STDMETHODIMP GetClassInfo(ITypeInfo** pp) override
+    {
+        *pp = NULL;
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP GetGUID(DWORD kind, GUID* pGuid) override
+    {
+        if (kind != GUIDKIND_DEFAULT_SOURCE_DISP_IID)
+            return E_INVALIDARG;
+        *pGuid = m_events;
+        return S_OK;
+    }
+
+protected:
+    // The control's connection point, a part of it.
+    virtual IConnectionPoint* EventPoint() = 0;
+
+private:
+    const IID& m_events;
 };
 
 // The one connection point of such a control, a part of the control object:
@@ -81,4 +122,31 @@ inline IOleInPlaceSite* ZvInPlaceSite(IOleClientSite* site)
     if (site == NULL || FAILED(site->QueryInterface(IID_IOleInPlaceSite, (void**)&ips)))
         return NULL;
     return ips;
+}
+
+// Asks the client site to let the control be active in place: S_OK once the
+// site agreed and was told, with the parent window and the control's place;
+// E_UNEXPECTED without an in-place site, else the site's refusal.
+inline HRESULT ZvBeginInPlace(IOleClientSite* site, HWND& parent, RECT& pos)
+{
+    IOleInPlaceSite* ips = ZvInPlaceSite(site);
+    if (ips == NULL)
+        return E_UNEXPECTED;
+    HRESULT hr = ips->CanInPlaceActivate();
+    if (hr == S_OK)
+    {
+        ips->OnInPlaceActivate();
+        ips->GetWindow(&parent);
+        IOleInPlaceFrame* frame = NULL;
+        IOleInPlaceUIWindow* doc = NULL;
+        OLEINPLACEFRAMEINFO info = {sizeof(info)};
+        RECT clip = {};
+        ips->GetWindowContext(&frame, &doc, &pos, &clip, &info);
+        if (frame != NULL)
+            frame->Release();
+        if (doc != NULL)
+            doc->Release();
+    }
+    ips->Release();
+    return hr;
 }

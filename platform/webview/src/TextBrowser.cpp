@@ -459,7 +459,11 @@ private:
 class CTextBrowser : public CZvControlUnknown
 {
 public:
-    CTextBrowser() : m_pSite(NULL), m_hWnd(NULL), m_pDoc(NULL), m_point(this), m_bLoadPending(false) {}
+    CTextBrowser()
+        : CZvControlUnknown(DIID_WebBrowserEvents2), m_pSite(NULL), m_hWnd(NULL), m_pDoc(NULL), m_point(this),
+          m_bLoadPending(false)
+    {
+    }
 
     // IDispatch: the control's automation
     STDMETHODIMP GetTypeInfoCount(UINT* p) override
@@ -615,37 +619,6 @@ public:
     STDMETHODIMP ReactivateAndUndo() override { return E_NOTIMPL; }
 
     // IConnectionPointContainer
-    STDMETHODIMP EnumConnectionPoints(IEnumConnectionPoints** pp) override
-    {
-        *pp = NULL;
-        return E_NOTIMPL;
-    }
-    STDMETHODIMP FindConnectionPoint(REFIID riid, IConnectionPoint** pp) override
-    {
-        if (riid != DIID_WebBrowserEvents2)
-        {
-            *pp = NULL;
-            return CONNECT_E_NOCONNECTION;
-        }
-        *pp = &m_point;
-        m_point.AddRef();
-        return S_OK;
-    }
-
-    // IProvideClassInfo2
-    STDMETHODIMP GetClassInfo(ITypeInfo** pp) override
-    {
-        *pp = NULL;
-        return E_NOTIMPL;
-    }
-    STDMETHODIMP GetGUID(DWORD kind, GUID* pGuid) override
-    {
-        if (kind != GUIDKIND_DEFAULT_SOURCE_DISP_IID)
-            return E_INVALIDARG;
-        *pGuid = DIID_WebBrowserEvents2;
-        return S_OK;
-    }
-
     // Navigation: before-navigate first (a host may cancel), then the load.
     void Navigate(const std::wstring& url)
     {
@@ -770,24 +743,13 @@ private:
     {
         if (m_hWnd != NULL)
             return S_OK;
-        IOleInPlaceSite* pIPS = ZvInPlaceSite(m_pSite);
-        if (pIPS == NULL)
-            return E_UNEXPECTED;
-        HRESULT hr = pIPS->CanInPlaceActivate();
         HWND hWndParent = NULL;
-        RECT pos = {}, clip = {};
+        RECT pos = {};
+        HRESULT hr = ZvBeginInPlace(m_pSite, hWndParent, pos);
+        if (hr == E_UNEXPECTED)
+            return hr;
         if (hr == S_OK)
         {
-            pIPS->OnInPlaceActivate();
-            pIPS->GetWindow(&hWndParent);
-            IOleInPlaceFrame* pFrame = NULL;
-            IOleInPlaceUIWindow* pDoc = NULL;
-            OLEINPLACEFRAMEINFO info = {sizeof(info)};
-            pIPS->GetWindowContext(&pFrame, &pDoc, &pos, &clip, &info);
-            if (pFrame != NULL)
-                pFrame->Release();
-            if (pDoc != NULL)
-                pDoc->Release();
             m_hWnd = ::CreateWindowExW(0, ViewClass(), L"", WS_CHILD | WS_CLIPSIBLINGS, pos.left, pos.top,
                                        pos.right - pos.left, pos.bottom - pos.top, hWndParent, NULL,
                                        ::GetModuleHandle(NULL), this);
@@ -796,7 +758,6 @@ private:
             else
                 AddRef(); // the window's reference
         }
-        pIPS->Release();
         return hr == S_OK ? S_OK : E_FAIL;
     }
 
@@ -907,6 +868,8 @@ public:
     }
 
 private:
+    IConnectionPoint* EventPoint() override { return &m_point; }
+
     IOleClientSite* m_pSite;
     HWND m_hWnd;
     CTextDocument* m_pDoc;

@@ -34,7 +34,7 @@ LONG g_objects = 0;
 class CTestControl final : public CZvControlUnknown
 {
 public:
-    CTestControl() : m_point(this) { InterlockedIncrement(&g_objects); }
+    CTestControl() : CZvControlUnknown(DIID_TestControlEvents), m_point(this) { InterlockedIncrement(&g_objects); }
 
     // IDispatch
     STDMETHODIMP GetTypeInfoCount(UINT* p) override
@@ -152,30 +152,17 @@ public:
     {
         if (m_hWnd != NULL)
             return S_OK;
-        IOleInPlaceSite* pIPS = ZvInPlaceSite(m_pSite);
-        if (pIPS == NULL)
-            return E_UNEXPECTED;
-        HRESULT hr = pIPS->CanInPlaceActivate();
+        HWND hParent = NULL;
+        HRESULT hr = ZvBeginInPlace(m_pSite, hParent, m_rects);
+        if (hr == E_UNEXPECTED)
+            return hr;
         if (hr == S_OK)
         {
-            pIPS->OnInPlaceActivate();
-            HWND hParent = NULL;
-            pIPS->GetWindow(&hParent);
-            IOleInPlaceFrame* pFrame = NULL;
-            IOleInPlaceUIWindow* pDoc = NULL;
-            OLEINPLACEFRAMEINFO info = {sizeof(info)};
-            RECT clip;
-            pIPS->GetWindowContext(&pFrame, &pDoc, &m_rects, &clip, &info);
-            if (pFrame)
-                pFrame->Release();
-            if (pDoc)
-                pDoc->Release();
             m_hWnd = CreateWindowExW(0, L"STATIC", L"test control", WS_CHILD | SS_WHITERECT, m_rects.left, m_rects.top,
                                      m_rects.right - m_rects.left, m_rects.bottom - m_rects.top, hParent, NULL,
                                      g_module, NULL);
             m_activations++;
         }
-        pIPS->Release();
         return m_hWnd != NULL ? S_OK : E_FAIL;
     }
     STDMETHODIMP EnumVerbs(IEnumOLEVERB**) override { return E_NOTIMPL; }
@@ -236,32 +223,9 @@ public:
     STDMETHODIMP ReactivateAndUndo() override { return E_NOTIMPL; }
 
     // IConnectionPointContainer and its one point
-    STDMETHODIMP EnumConnectionPoints(IEnumConnectionPoints**) override { return E_NOTIMPL; }
-    STDMETHODIMP FindConnectionPoint(REFIID riid, IConnectionPoint** pp) override
-    {
-        *pp = NULL;
-        if (riid != DIID_TestControlEvents)
-            return CONNECT_E_NOCONNECTION;
-        *pp = &m_point;
-        AddRef();
-        return S_OK;
-    }
-
-    // IProvideClassInfo2
-    STDMETHODIMP GetClassInfo(ITypeInfo** pp) override
-    {
-        *pp = NULL;
-        return E_NOTIMPL;
-    }
-    STDMETHODIMP GetGUID(DWORD kind, GUID* p) override
-    {
-        if (kind != GUIDKIND_DEFAULT_SOURCE_DISP_IID)
-            return E_INVALIDARG;
-        *p = DIID_TestControlEvents;
-        return S_OK;
-    }
-
 private:
+    IConnectionPoint* EventPoint() override { return &m_point; }
+
     // The one connection point; counts go to the control.
     struct CPoint final : CZvConnectionPoint
     {
