@@ -72,7 +72,6 @@ CMtkLoggerLink::SentenceHead CMtkLoggerLink::Head()
 
 void CMtkLoggerLink::OnVnxSentence()
 {
-    DevFieldList& f = m_parser.fields;
     auto [n, num, P, f1] = Head();
     bool ok = false;
     switch (num)

@@ -72,9 +72,10 @@ protected:
     static void AppendModeFlags(std::string& body, const DevLogMode_S& e, unsigned char wantB, unsigned char wantV);
 
     void PumpSentences() override;
-    void OnVnxSentence();
-    void OnMtkSentence();
-    void OnModelSentence();
+    // The handlers of the three sentence families; a protocol overrides them.
+    virtual void OnVnxSentence();
+    virtual void OnMtkSentence();
+    virtual void OnModelSentence();
     // Moves the sentence into the reply list, then moves awaited from p to p + 1.
     void Accept(int p, bool withReply);
 

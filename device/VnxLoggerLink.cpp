@@ -12,11 +12,6 @@
 namespace
 {
 
-bool StartsWith(const char* s, const char* prefix)
-{
-    return strncmp(s, prefix, strlen(prefix)) == 0;
-}
-
 typedef DevAwaitEnd AwaitEnd;
 
 const int kChunkBytes = 32768;
@@ -24,24 +19,6 @@ const int kChunkBytes = 32768;
 } // namespace
 
 // ---- reader side ----
-
-void CVnxLoggerLink::PumpSentences()
-{
-    if (stopReader || !port)
-        return;
-    while (int n = NextSentence())
-    {
-        TraceSentence(n);
-        m_inHandler = 1;
-        const char* tag = m_parser.fields[0].GetText();
-        if (StartsWith(tag, "ZERI"))
-            OnVnxSentence();
-        else if (StartsWith(tag, "PMTK"))
-            OnMtkSentence();
-        // The model-specific family completes nothing in protocol B.
-        m_inHandler = 0;
-    }
-}
 
 void CVnxLoggerLink::OnVnxSentence()
 {

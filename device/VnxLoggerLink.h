@@ -31,8 +31,8 @@ public:
     static int FlashSizeFromId(const char* id);
 
 protected:
-    void PumpSentences() override;
-    void OnVnxSentence();
-    void OnMtkSentence();
-    void OnModelSentence() {}
+    void OnVnxSentence() override;
+    void OnMtkSentence() override;
+    // The model-specific family completes nothing in protocol B.
+    void OnModelSentence() override {}
 };
