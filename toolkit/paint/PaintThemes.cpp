@@ -50,7 +50,7 @@ void SetBits(UINT& flags, UINT set, UINT clear = 0)
     flags = (flags & ~clear) | set;
 }
 
-template <size_t N> void Fill(COLORREF (&dst)[N], const COLORREF (&src)[N])
+template <typename T, size_t N> void Fill(T (&dst)[N], const T (&src)[N])
 {
     for (size_t i = 0; i < N; ++i)
         dst[i] = src[i];
@@ -210,6 +210,13 @@ const O7::SkinLoad kSharedSkins[] = {
     {O7::eSkinScreenTip, 29238, kMake32 | kMagenta, 1, k3, 0, 0},
     {O7::eSkinProgressBar, 29515, 0, 1, k0, 1, 270},
     {O7::eSkinProgressFrame, 29516, 0, 1, k2, 1, 270},
+    {O7::eSkinUnused1, 29437, kMake32 | kMagenta, 1, k0, 0, 0},
+    {O7::eSkinUnused2, 29440, kMake32 | kMagenta, 1, k0, 0, 0},
+    {O7::eSkinUnused3, 29517, 0, 1, k0, 0, 0},
+    {O7::eSkinUnused4, 29521, 0, 1, k0, 0, 0},
+    {O7::eSkinUnused5, 29525, 0, 1, k0, 0, 0},
+    {O7::eSkinUnused6, 29529, 0, 1, k0, 0, 0},
+    {O7::eSkinSmallDropArrow, 29192, kMake32 | kMagenta, 1, k0, 0, 0},
 };
 
 // Luna Blue in the order of its loads; the other looks swap resource ids.
@@ -252,13 +259,6 @@ const O7::SkinLoad kLunaBlueSkins[] = {
     {O7::eSkinMenuResizeCorner, 29264, kMake32 | kMagenta, 1, k0, 0, 0},
     {O7::eSkinMenuResizeDots, 29265, kMake32 | kMagenta, 1, k0, 0, 0},
     {O7::eSkinMenuResizeGripper, 29248, kPremultiplied, 1, k0, 0, 0},
-    {O7::eSkinUnused1, 29437, kMake32 | kMagenta, 1, k0, 0, 0},
-    {O7::eSkinUnused2, 29440, kMake32 | kMagenta, 1, k0, 0, 0},
-    {O7::eSkinUnused3, 29517, 0, 1, k0, 0, 0},
-    {O7::eSkinUnused4, 29521, 0, 1, k0, 0, 0},
-    {O7::eSkinUnused5, 29525, 0, 1, k0, 0, 0},
-    {O7::eSkinUnused6, 29529, 0, 1, k0, 0, 0},
-    {O7::eSkinSmallDropArrow, 29192, kMake32 | kMagenta, 1, k0, 0, 0},
 };
 const int kLunaBlueCount = sizeof kLunaBlueSkins / sizeof kLunaBlueSkins[0];
 
@@ -309,13 +309,6 @@ const O7::SkinLoad kR1Skins[] = {
     {O7::eSkinMenuCaption, 29279, 0, 1, k0, 0, 0},
     {O7::eSkinMenuWindowBorder, 29430, kMake32 | kMagenta, 1, k0, 0, 0},
     {O7::eSkinMenuResizeGripper, 29247, kPremultiplied, 1, k0, 0, 0},
-    {O7::eSkinUnused1, 29437, kMake32 | kMagenta, 1, k0, 0, 0},
-    {O7::eSkinUnused2, 29440, kMake32 | kMagenta, 1, k0, 0, 0},
-    {O7::eSkinUnused3, 29517, 0, 1, k0, 0, 0},
-    {O7::eSkinUnused4, 29521, 0, 1, k0, 0, 0},
-    {O7::eSkinUnused5, 29525, 0, 1, k0, 0, 0},
-    {O7::eSkinUnused6, 29529, 0, 1, k0, 0, 0},
-    {O7::eSkinSmallDropArrow, 29192, kMake32 | kMagenta, 1, k0, 0, 0},
 };
 
 // The new menu window border of a release-3 look.
@@ -464,9 +457,7 @@ CExtPaintManagerOffice2007_R2_LunaBlue::CExtPaintManagerOffice2007_R2_LunaBlue()
     m_clrSchemeAccent = RGB(255, 200, 91);
     m_clrIconTint = RGB(191, 219, 255);
     Fill(m_clrTabText, {RGB(22, 22, 100), RGB(22, 22, 100)});
-    static const int kRows[5] = {-1, 1, 2, 3, 4};
-    for (int i = 0; i < 5; ++i)
-        m_nTabStateRow[i] = kRows[i];
+    Fill(m_nTabStateRow, {-1, 1, 2, 3, 4});
     m_rcTabClientMargins = k1;
     Fill(m_clrMenuIconColumnLine, {RGB(197, 197, 197), RGB(245, 245, 245)});
     m_clrMenuText = m_clrMenuCaptionText = RGB(20, 20, 90);
@@ -499,9 +490,7 @@ CExtPaintManagerOffice2007_R1::CExtPaintManagerOffice2007_R1()
     m_clrDropArrow = RGB(0, 0, 0);
     m_clrDropArrowDisabled = RGB(141, 141, 141);
     Fill(m_clrTabText, {RGB(8, 32, 100), RGB(8, 32, 100)});
-    static const int kRows[5] = {-1, 0, 1, 2, 3};
-    for (int i = 0; i < 5; ++i)
-        m_nTabStateRow[i] = kRows[i];
+    Fill(m_nTabStateRow, {-1, 0, 1, 2, 3});
     m_rcTabClientMargins = k1;
     m_clrMenuText = m_clrMenuCaptionText = RGB(0, 0, 128);
     m_clrSchemeBase = RGB(205, 205, 205);
@@ -528,9 +517,7 @@ CExtPaintManagerOffice2007_R2_Silver::CExtPaintManagerOffice2007_R2_Silver()
     m_clrDropArrow = RGB(76, 83, 92);
     m_clrDropArrowDisabled = RGB(141, 141, 141);
     Fill(m_clrTabText, {RGB(84, 84, 84), RGB(128, 128, 128)});
-    static const int kRows[5] = {-1, 1, 2, 3, 4};
-    for (int i = 0; i < 5; ++i)
-        m_nTabStateRow[i] = kRows[i];
+    Fill(m_nTabStateRow, {-1, 1, 2, 3, 4});
     m_rcTabClientMargins = k1;
     m_clrMenuText = RGB(0, 0, 0);
     m_clrMenuCaptionText = RGB(20, 20, 90);
@@ -557,9 +544,7 @@ CExtPaintManagerOffice2007_R2_Obsidian::CExtPaintManagerOffice2007_R2_Obsidian()
     m_clrDropArrow = RGB(0, 0, 0);
     m_clrDropArrowDisabled = RGB(141, 141, 141);
     Fill(m_clrTabText, {RGB(255, 255, 255), RGB(0, 0, 0)});
-    static const int kRows[5] = {-1, 1, 2, 3, 4};
-    for (int i = 0; i < 5; ++i)
-        m_nTabStateRow[i] = kRows[i];
+    Fill(m_nTabStateRow, {-1, 1, 2, 3, 4});
     m_rcTabClientMargins = k1;
     m_clrMenuText = RGB(0, 0, 0);
     m_clrMenuCaptionText = RGB(20, 20, 90);
