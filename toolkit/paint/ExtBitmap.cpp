@@ -272,6 +272,28 @@ bool CExtBitmap::Make32(bool enableThrow)
 // ---------------------------------------------------------------------------
 // Pixels
 
+namespace
+{
+// A 16-bit pixel is stored low byte first.
+WORD Read16(const BYTE* line, int x)
+{
+    return (WORD)(line[2 * x] | (line[2 * x + 1] << 8));
+}
+
+// The colour of a 16-bit pixel, 5-6-5 or 5-5-5 bits with blue lowest, opaque.
+RGBQUAD Quad16(WORD v, bool is565)
+{
+    RGBQUAD quad;
+    if (is565)
+        quad.rgbRed = (BYTE)(((v >> 11) & 31) * 255 / 31), quad.rgbGreen = (BYTE)(((v >> 5) & 63) * 255 / 63);
+    else
+        quad.rgbRed = (BYTE)(((v >> 10) & 31) * 255 / 31), quad.rgbGreen = (BYTE)(((v >> 5) & 31) * 255 / 31);
+    quad.rgbBlue = (BYTE)((v & 31) * 255 / 31);
+    quad.rgbReserved = 255;
+    return quad;
+}
+} // namespace
+
 bool CExtBitmap::GetPixel(int x, int y, RGBQUAD& quad) const
 {
     const BYTE* line = GetScanLine(y);
@@ -280,16 +302,8 @@ bool CExtBitmap::GetPixel(int x, int y, RGBQUAD& quad) const
     switch (GetBPP())
     {
     case 16:
-    {
-        WORD v = (WORD)(line[2 * x] | (line[2 * x + 1] << 8));
-        if (Is565(m_pDib))
-            quad.rgbRed = (BYTE)(((v >> 11) & 31) * 255 / 31), quad.rgbGreen = (BYTE)(((v >> 5) & 63) * 255 / 63);
-        else
-            quad.rgbRed = (BYTE)(((v >> 10) & 31) * 255 / 31), quad.rgbGreen = (BYTE)(((v >> 5) & 31) * 255 / 31);
-        quad.rgbBlue = (BYTE)((v & 31) * 255 / 31);
-        quad.rgbReserved = 255;
+        quad = Quad16(Read16(line, x), Is565(m_pDib));
         return true;
-    }
     case 24:
         quad.rgbBlue = line[3 * x];
         quad.rgbGreen = line[3 * x + 1];
@@ -330,7 +344,7 @@ bool CExtBitmap::StorePixel(int x, int y, const RGBQUAD& quad, bool red, bool gr
     {
     case 16:
     {
-        WORD v = (WORD)(line[2 * x] | (line[2 * x + 1] << 8));
+        WORD v = Read16(line, x);
         if (Is565(m_pDib))
         {
             if (red)

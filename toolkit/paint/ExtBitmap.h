@@ -203,6 +203,9 @@ protected:
     bool StorePixel(int x, int y, const RGBQUAD& quad, bool red, bool green, bool blue, bool alpha);
     bool ClipRect(const RECT* rect, RECT& out) const;
     void DivideBack();
+    // False unless the bitmap is 32-bit (only those keep an alpha) and rect meets it; then out
+    // is rect clipped to the bitmap and the colours are divided back.
+    bool BeginAlphaEdit(const RECT* rect, RECT& out);
 };
 
 // A new bitmap with a copy of the bitmap or of its part: a bottom-up 32-bit

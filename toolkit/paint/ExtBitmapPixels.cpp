@@ -9,6 +9,17 @@
 
 namespace
 {
+// Calls f(x, y, quad) with each pixel of r as GetPixel reads it.
+template <typename F> void ForEachPixel(const CExtBitmap& bitmap, const RECT& r, F f)
+{
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+        {
+            RGBQUAD q = {};
+            bitmap.GetPixel(x, y, q);
+            f(x, y, q);
+        }
+}
 
 bool InRange(BYTE c, BYTE base, BYTE tolerance)
 {
@@ -143,6 +154,14 @@ void CExtBitmap::DivideBack()
     }
 }
 
+bool CExtBitmap::BeginAlphaEdit(const RECT* rect, RECT& out)
+{
+    if (GetBPP() != 32 || !ClipRect(rect, out))
+        return false;
+    DivideBack();
+    return true;
+}
+
 bool CExtBitmap::CreateRotated(const CExtBitmap& source, int angle, int n, int pw, int ph, bool sourceSideBySide,
                                bool resultSideBySide)
 {
@@ -200,63 +219,55 @@ void CExtBitmap::AdjustAlpha(double x, const RECT* rect)
     DivideBack();
     if (GetBPP() != 32)
         return; // only 32 bits keep an alpha
-    for (int py = r.top; py < r.bottom; ++py)
-        for (int px = r.left; px < r.right; ++px)
-        {
-            RGBQUAD q = {};
-            GetPixel(px, py, q);
-            if (q.rgbReserved == 0)
-                continue;
-            double d = q.rgbReserved / 255.0;
-            d = x > 0 ? d + (1 - d) * x : d * (1 + x);
-            BYTE a = (BYTE)(std::min(1.0, std::max(0.0, d)) * 255);
-            if (a != q.rgbReserved)
-            {
-                q.rgbReserved = a;
-                StorePixel(px, py, q, false, false, false, true);
-            }
-        }
+    ForEachPixel(*this, r,
+                 [&](int px, int py, RGBQUAD& q)
+                 {
+                     if (q.rgbReserved == 0)
+                         return;
+                     double d = q.rgbReserved / 255.0;
+                     d = x > 0 ? d + (1 - d) * x : d * (1 + x);
+                     BYTE a = (BYTE)(std::min(1.0, std::max(0.0, d)) * 255);
+                     if (a != q.rgbReserved)
+                     {
+                         q.rgbReserved = a;
+                         StorePixel(px, py, q, false, false, false, true);
+                     }
+                 });
     OnContentChanged();
 }
 
 void CExtBitmap::SetAlphaForColorRange(COLORREF color, COLORREF tolerance, BYTE alpha, const RECT* rect)
 {
     RECT r;
-    if (GetBPP() != 32 || !ClipRect(rect, r))
+    if (!BeginAlphaEdit(rect, r))
         return;
-    DivideBack();
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-        {
-            RGBQUAD q = {};
-            GetPixel(x, y, q);
-            if (ColorInRange(RGB(q.rgbRed, q.rgbGreen, q.rgbBlue), color, tolerance))
-            {
-                q.rgbReserved = alpha;
-                StorePixel(x, y, q, false, false, false, true);
-            }
-        }
+    ForEachPixel(*this, r,
+                 [&](int x, int y, RGBQUAD& q)
+                 {
+                     if (ColorInRange(RGB(q.rgbRed, q.rgbGreen, q.rgbBlue), color, tolerance))
+                     {
+                         q.rgbReserved = alpha;
+                         StorePixel(x, y, q, false, false, false, true);
+                     }
+                 });
     OnContentChanged();
 }
 
 void CExtBitmap::SetAlphaInRect(const RECT* rect, BYTE alpha, COLORREF transparent, COLORREF opaque)
 {
     RECT r;
-    if (GetBPP() != 32 || !ClipRect(rect, r))
+    if (!BeginAlphaEdit(rect, r))
         return;
-    DivideBack();
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-        {
-            RGBQUAD q = {};
-            GetPixel(x, y, q);
-            COLORREF c = RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
-            q.rgbReserved = (transparent == COLORREF(-1) && opaque == COLORREF(-1)) ? alpha
-                            : c == transparent                                      ? 0
-                            : c == opaque                                           ? 255
-                                                                                    : alpha;
-            StorePixel(x, y, q, false, false, false, true);
-        }
+    ForEachPixel(*this, r,
+                 [&](int x, int y, RGBQUAD& q)
+                 {
+                     COLORREF c = RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
+                     q.rgbReserved = (transparent == COLORREF(-1) && opaque == COLORREF(-1)) ? alpha
+                                     : c == transparent                                      ? 0
+                                     : c == opaque                                           ? 255
+                                                                                             : alpha;
+                     StorePixel(x, y, q, false, false, false, true);
+                 });
     OnContentChanged();
 }
 
@@ -266,16 +277,14 @@ void CExtBitmap::AdjustHLS(COLORREF excluded, COLORREF tolerance, double dh, dou
     if (GetBPP() < 16 || (dh == 0 && dl == 0 && ds == 0) || !ClipRect(rect, r))
         return;
     DivideBack();
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-        {
-            RGBQUAD q = {};
-            GetPixel(x, y, q);
-            COLORREF c = RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
-            if (excluded != COLORREF(-1) && ColorInRange(c, excluded, tolerance))
-                continue;
-            StorePixel(x, y, QuadOf(AdjustColorHLS(c, dh, dl, ds), q.rgbReserved), true, true, true, false);
-        }
+    ForEachPixel(*this, r,
+                 [&](int x, int y, RGBQUAD& q)
+                 {
+                     COLORREF c = RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
+                     if (excluded == COLORREF(-1) || !ColorInRange(c, excluded, tolerance))
+                         StorePixel(x, y, QuadOf(AdjustColorHLS(c, dh, dl, ds), q.rgbReserved), true, true, true,
+                                    false);
+                 });
     OnContentChanged();
 }
 
@@ -287,18 +296,16 @@ void CExtBitmap::Colorize(COLORREF excluded, COLORREF tint, const RECT* rect)
     DivideBack();
     double ht = 0, st = 0, lt = 0;
     RGBToHLS(tint, &ht, &st, &lt);
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-        {
-            RGBQUAD q = {};
-            GetPixel(x, y, q);
-            COLORREF c = RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
-            if (excluded != COLORREF(-1) && c == excluded)
-                continue;
-            double h = 0, s = 0, l = 0;
-            RGBToHLS(c, &h, &s, &l);
-            StorePixel(x, y, QuadOf(HLSToRGB(ht, l, st), q.rgbReserved), true, true, true, false);
-        }
+    ForEachPixel(*this, r,
+                 [&](int x, int y, RGBQUAD& q)
+                 {
+                     COLORREF c = RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
+                     if (excluded != COLORREF(-1) && c == excluded)
+                         return;
+                     double h = 0, s = 0, l = 0;
+                     RGBToHLS(c, &h, &s, &l);
+                     StorePixel(x, y, QuadOf(HLSToRGB(ht, l, st), q.rgbReserved), true, true, true, false);
+                 });
     OnContentChanged();
 }
 
@@ -310,22 +317,20 @@ void CExtBitmap::MakeMono(COLORREF tint, const RECT* rect)
     double ht = 0, st = 0, lt = 0;
     if (tint != COLORREF(-1))
         RGBToHLS(tint, &ht, &st, &lt);
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-        {
-            RGBQUAD q = {};
-            GetPixel(x, y, q);
-            BYTE g = (BYTE)std::min(255.0, 0.3 * q.rgbBlue + 0.5 * q.rgbGreen + 0.2 * q.rgbRed);
-            COLORREF c = RGB(g, g, g);
-            if (tint != COLORREF(-1))
-            {
-                double h = 0, s = 0, l = 0;
-                RGBToHLS(c, &h, &s, &l);
-                c = HLSToRGB(ht, l, st);
-            }
-            // Written through the straight-colour path, as read.
-            StorePixel(x, y, QuadOf(c, q.rgbReserved), true, true, true, true);
-        }
+    ForEachPixel(*this, r,
+                 [&](int x, int y, RGBQUAD& q)
+                 {
+                     BYTE g = (BYTE)std::min(255.0, 0.3 * q.rgbBlue + 0.5 * q.rgbGreen + 0.2 * q.rgbRed);
+                     COLORREF c = RGB(g, g, g);
+                     if (tint != COLORREF(-1))
+                     {
+                         double h = 0, s = 0, l = 0;
+                         RGBToHLS(c, &h, &s, &l);
+                         c = HLSToRGB(ht, l, st);
+                     }
+                     // Written through the straight-colour path, as read.
+                     StorePixel(x, y, QuadOf(c, q.rgbReserved), true, true, true, true);
+                 });
     OnContentChanged();
 }
 

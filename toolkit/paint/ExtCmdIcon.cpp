@@ -3,6 +3,7 @@
 #include "ExtCmdIcon.h"
 
 #include "PaintManager.h"
+#include "PaintDib32.h"
 
 CExtCmdIcon::CExtCmdIcon() : m_dwFlags(0) {}
 
@@ -213,8 +214,7 @@ void CExtCmdIcon::AssignScaled(const CExtCmdIcon& source, const SIZE& size)
     Scale(size);
 }
 
-bool CExtCmdIcon::CreateCheckMarkIcon(CExtPaintManager* pm, COLORREF glyph, COLORREF background, int width,
-                                      int height)
+bool CExtCmdIcon::CreateCheckMarkIcon(CExtPaintManager* pm, COLORREF glyph, COLORREF background, int width, int height)
 {
     return CreateGlyphIcon(pm, glyph, background, width, height, false);
 }
@@ -237,14 +237,8 @@ bool CExtCmdIcon::CreateGlyphIcon(CExtPaintManager* pm, COLORREF glyph, COLORREF
     CDC dc;
     if (!dc.CreateCompatibleDC(NULL))
         return false;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = NULL;
-    HBITMAP section = ::CreateDIBSection(dc.GetSafeHdc(), &info, DIB_RGB_COLORS, &bits, NULL, 0);
+    DWORD* bits = NULL;
+    HBITMAP section = zvpaint::CreateDib32(dc.GetSafeHdc(), width, -height, &bits);
     if (section == NULL || bits == NULL)
         return false;
     HGDIOBJ old = ::SelectObject(dc.GetSafeHdc(), section);
@@ -269,20 +263,13 @@ bool CExtCmdIcon::CreateEmptyIcon(COLORREF key, int width, int height)
     Empty();
     if (key == COLORREF(-1))
         key = RGB(255, 0, 255);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = NULL;
-    HBITMAP section = ::CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+    DWORD* bits = NULL;
+    HBITMAP section = zvpaint::CreateDib32(NULL, width, -height, &bits);
     if (section == NULL || bits == NULL)
         return false;
     DWORD pixel = (DWORD)GetRValue(key) << 16 | (DWORD)GetGValue(key) << 8 | GetBValue(key);
-    DWORD* p = static_cast<DWORD*>(bits);
     for (size_t i = 0, n = (size_t)width * (size_t)height; i < n; ++i)
-        p[i] = pixel;
+        bits[i] = pixel;
     if (!AssignFromHBITMAP(section, key, NULL, false))
     {
         ::DeleteObject(section);

@@ -1,5 +1,5 @@
-// A bottom-up 32-bit DIB section of the given size, for the drawing code that
-// works on raw pixels (paint, menus).
+// A bottom-up 32-bit DIB section of the given size (top-down for a negative
+// height), for the drawing code that works on raw pixels (paint, menus).
 #pragma once
 
 #include <windows.h>
