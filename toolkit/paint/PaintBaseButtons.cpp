@@ -272,20 +272,10 @@ auto CExtPaintManager::PaintIcon(CDC& dc, bool horizontal, CExtCmdIcon* icon, co
                                  RECT* captionRect, const RECT* margins, COLORREF disabledIconColor) -> void
 {
     (void)mirrored;
-    if (icon == NULL || icon->IsEmpty())
-    {
-        if (iconRect != NULL)
-            ::SetRectEmpty(iconRect);
-        if (captionRect != NULL)
-            *captionRect = rect;
-        return;
-    }
-    const CSize size = icon->GetSize();
-    RECT m = {0, 0, 0, 0};
-    if (margins != NULL)
-        m = *margins;
     RECT placed = {}, left = {};
-    LayoutButtonIcon(horizontal, size, rect, alignment, m, placed, left);
+    if (!LayoutPaintIcon(icon, horizontal, rect, alignment, margins, iconRect, captionRect, placed, left))
+        return;
+    const CSize size = icon->GetSize();
     CRect at(placed), caption(left);
     if (pushed)
     {
@@ -307,6 +297,50 @@ auto CExtPaintManager::PaintIcon(CDC& dc, bool horizontal, CExtCmdIcon* icon, co
         *iconRect = at;
     if (captionRect != NULL)
         *captionRect = caption;
+}
+
+bool zvpaint::LayoutPaintIcon(CExtCmdIcon* icon, bool horizontal, const RECT& rect, int alignment, const RECT* margins,
+                              RECT* iconRect, RECT* captionRect, RECT& placed, RECT& caption)
+{
+    if (icon == NULL || icon->IsEmpty())
+    {
+        if (iconRect != NULL)
+            ::SetRectEmpty(iconRect);
+        if (captionRect != NULL)
+            *captionRect = rect;
+        return false;
+    }
+    const RECT m = margins != NULL ? *margins : RECT{0, 0, 0, 0};
+    LayoutButtonIcon(horizontal, icon->GetSize(), rect, alignment, m, placed, caption);
+    return true;
+}
+
+UINT zvpaint::PlaceCaption(CRect& text, const CRect& caption, int alignment, bool multiLine)
+{
+    const int h = alignment & kHorzMask, v = alignment & kVertMask;
+    text.OffsetRect(caption.left - text.left, caption.top - text.top);
+    UINT flags = multiLine ? DT_WORDBREAK : DT_SINGLELINE;
+    if (h == ZV_PM_ALIGN_RIGHT)
+    {
+        text.OffsetRect(caption.right - text.right, 0);
+        flags |= DT_RIGHT;
+    }
+    else if (h == ZV_PM_ALIGN_HCENTER)
+    {
+        text.OffsetRect((caption.Width() - text.Width()) / 2, 0);
+        flags |= DT_CENTER;
+    }
+    if (v == ZV_PM_ALIGN_BOTTOM)
+    {
+        text.OffsetRect(0, caption.bottom - text.bottom);
+        flags |= DT_BOTTOM;
+    }
+    else if (v != ZV_PM_ALIGN_TOP)
+    {
+        text.OffsetRect(0, (caption.Height() - text.Height()) / 2);
+        flags |= DT_VCENTER;
+    }
+    return flags;
 }
 
 void zvpaint::LayoutButtonIcon(bool horizontal, SIZE size, const RECT& rect, int alignment, const RECT& m, RECT& icon,
@@ -546,28 +580,7 @@ auto CExtPaintManager::PaintPushButtonText(CDC& dc, RECT& captionRect, PushButto
             measure |= DT_RTLREADING;
         CRect text(0, 0, rec.multiLine ? caption.Width() : 0, 0);
         dc.DrawText(rec.text, -1, &text, measure);
-        text.OffsetRect(caption.left - text.left, caption.top - text.top);
-        UINT flags = rec.multiLine ? DT_WORDBREAK : DT_SINGLELINE;
-        if (h == ZV_PM_ALIGN_RIGHT)
-        {
-            text.OffsetRect(caption.right - text.right, 0);
-            flags |= DT_RIGHT;
-        }
-        else if (h == ZV_PM_ALIGN_HCENTER)
-        {
-            text.OffsetRect((caption.Width() - text.Width()) / 2, 0);
-            flags |= DT_CENTER;
-        }
-        if (v == ZV_PM_ALIGN_BOTTOM)
-        {
-            text.OffsetRect(0, caption.bottom - text.bottom);
-            flags |= DT_BOTTOM;
-        }
-        else if (v != ZV_PM_ALIGN_TOP)
-        {
-            text.OffsetRect(0, (caption.Height() - text.Height()) / 2);
-            flags |= DT_VCENTER;
-        }
+        const UINT flags = PlaceCaption(text, caption, rec.textAlign, rec.multiLine);
         WriteCaption(dc, emboss, color, light, shadow,
                      [&](int shift)
                      {

@@ -67,30 +67,8 @@ void PaintBox(CDC& dc, CExtPaintManager::CheckRadioPaintRec& rec, bool radio)
 // and writes it; `text` receives the placed rectangle.
 void WriteCaption(CDC& dc, const CExtPaintManager::CheckRadioPaintRec& rec, const CRect& caption, CRect& text)
 {
-    const int h = rec.textAlign & kHorzMask, v = rec.textAlign & kVertMask;
     dc.DrawText(rec.text, -1, &text, DT_CALCRECT | (rec.multiLine ? DT_WORDBREAK : DT_SINGLELINE));
-    text.OffsetRect(caption.left - text.left, caption.top - text.top);
-    UINT flags = rec.multiLine ? DT_WORDBREAK : DT_SINGLELINE;
-    if (h == ZV_PM_ALIGN_RIGHT)
-    {
-        text.OffsetRect(caption.right - text.right, 0);
-        flags |= DT_RIGHT;
-    }
-    else if (h == ZV_PM_ALIGN_HCENTER)
-    {
-        text.OffsetRect((caption.Width() - text.Width()) / 2, 0);
-        flags |= DT_CENTER;
-    }
-    if (v == ZV_PM_ALIGN_BOTTOM)
-    {
-        text.OffsetRect(0, caption.bottom - text.bottom);
-        flags |= DT_BOTTOM;
-    }
-    else if (v != ZV_PM_ALIGN_TOP)
-    {
-        text.OffsetRect(0, (caption.Height() - text.Height()) / 2);
-        flags |= DT_VCENTER;
-    }
+    const UINT flags = PlaceCaption(text, caption, rec.textAlign, rec.multiLine);
     dc.DrawText(rec.text, -1, &text, flags);
 }
 

@@ -160,6 +160,17 @@ int StripCaptionMnemonic(LPCTSTR text, CString& stripped);
 void LayoutButtonIcon(bool horizontal, SIZE size, const RECT& rect, int alignment, const RECT& margins, RECT& icon,
                       RECT& caption);
 
+// Where PaintIcon puts the icon and the caption: LayoutButtonIcon with null
+// margins as none. False when there is no icon to draw: then `*iconRect`
+// is emptied and `*captionRect` is all of `rect` (either may be null).
+bool LayoutPaintIcon(CExtCmdIcon* icon, bool horizontal, const RECT& rect, int alignment, const RECT* margins,
+                     RECT* iconRect, RECT* captionRect, RECT& placed, RECT& caption);
+
+// Moves a measured caption `text` into `caption` by an alignment code (bits
+// 0-1 across, bits 2-4 down; top-left by default) and returns the DrawText
+// flags that keep it there.
+UINT PlaceCaption(CRect& text, const CRect& caption, int alignment, bool multiLine);
+
 // The status line of the undo/redo list: `text` in the icon-title font,
 // centred in `rect` and cut with an ellipsis at its right and bottom edges.
 void WriteUndoRedoText(CExtPaintManager& pm, CDC& dc, const RECT& rect, const wchar_t* text, CObject* source,

@@ -35,18 +35,10 @@ void CExtPaintManagerXP::PaintIcon(CDC& dc, bool horizontal, CExtCmdIcon* icon, 
                                    bool enabled, bool hover, INT alignment, bool mirrored, RECT* iconRect,
                                    RECT* captionRect, const RECT* margins, COLORREF disabledIconColor)
 {
-    if (icon == NULL || icon->IsEmpty())
-    {
-        if (iconRect != NULL)
-            ::SetRectEmpty(iconRect);
-        if (captionRect != NULL)
-            *captionRect = rect;
-        return;
-    }
-    const CSize size = icon->GetSize();
-    const RECT m = margins != NULL ? *margins : RECT{0, 0, 0, 0};
     RECT ic = {}, caption = {};
-    zvpaint::LayoutButtonIcon(horizontal, size, rect, alignment, m, ic, caption);
+    if (!zvpaint::LayoutPaintIcon(icon, horizontal, rect, alignment, margins, iconRect, captionRect, ic, caption))
+        return;
+    const CSize size = icon->GetSize();
     if (pushed)
     {
         SIZE offset = {};

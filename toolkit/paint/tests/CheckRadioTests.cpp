@@ -151,3 +151,37 @@ TEST_F(CheckRadio, DisabledControlClearsHoverAndFocusAndShowsTheDisabledFrame)
     // No focus rectangle: its left edge would run down column 16, between box and caption.
     EXPECT_EQ(0, ChangedPixelsIn(dib, CRect(16, 0, 17, 20), kPaper));
 }
+
+// The caption goes where its alignment code puts it in the caption area,
+// which starts 4 pixels after the box.
+TEST_F(CheckRadio, TheCaptionTakesThePlaceOfItsAlignment)
+{
+    auto inked = [&](int align)
+    {
+        PaintDib dib(200, 60, kPaper);
+        Rec rec = Box(&m_source, Rec::BOX_UNCHECKED);
+        rec.bounds = CRect(0, 0, 200, 60);
+        rec.textAlign = align;
+        rec.text = _T("Caption");
+        m_pm.PaintCheckButton(dib.dc(), rec);
+        CRect ink;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 17; x < 200; ++x)
+                if (dib.Px(x, y) != kPaper)
+                    ink.UnionRect(ink, CRect(x, y, x + 1, y + 1));
+        return ink;
+    };
+    const CRect first = inked(ZV_PM_ALIGN_LEFT | ZV_PM_ALIGN_TOP);
+    const CRect middle = inked(ZV_PM_ALIGN_HCENTER | ZV_PM_ALIGN_VCENTER);
+    const CRect last = inked(ZV_PM_ALIGN_RIGHT | ZV_PM_ALIGN_BOTTOM);
+    ASSERT_FALSE(first.IsRectEmpty());
+    EXPECT_LE(first.left, 19);
+    EXPECT_LE(first.top, 5);
+    EXPECT_NEAR((17 + 200) / 2, middle.CenterPoint().x, 3);
+    EXPECT_NEAR(30, middle.CenterPoint().y, 3);
+    // Glyphs keep a bearing of a pixel or two inside their cell.
+    EXPECT_GE(last.right, 192);
+    EXPECT_GE(last.bottom, 55);
+    EXPECT_EQ(first.Size(), middle.Size());
+    EXPECT_EQ(first.Size(), last.Size());
+}
