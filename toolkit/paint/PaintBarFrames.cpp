@@ -867,6 +867,16 @@ public:
         return true;
     }
 
+    // PaintBackground; when it fails the XP look draws the control instead (false).
+    bool PaintBackgroundOrXP(CExtPaintManagerXP& pm, CDC& dc, CExtPaintManager::ComboFramePaintRec& rec)
+    {
+        if (PaintBackground(pm, rec))
+            return true;
+        ClipDone();
+        pm.CExtPaintManagerXP::PaintComboFrame(dc, rec);
+        return false;
+    }
+
     CRect frame, button, text;
 
 private:
@@ -964,12 +974,8 @@ void CExtPaintManagerOffice2003::PaintComboFrame(CDC& dc, ComboFramePaintRec& re
         return;
     }
     OfficeComboGeometry g(*this, dc, rec);
-    if (!g.PaintBackground(*this, rec))
-    {
-        g.ClipDone();
-        CExtPaintManagerXP::PaintComboFrame(dc, rec);
+    if (!g.PaintBackgroundOrXP(*this, dc, rec))
         return;
-    }
     const bool hot = rec.hover || rec.pushed;
     if (hot)
         Frame(dc, g.frame, GetColor(2004, rec.source, rec.param));
@@ -998,12 +1004,8 @@ void CExtPaintManagerOffice2007_Impl::PaintComboFrame(CDC& dc, ComboFramePaintRe
         return;
     }
     OfficeComboGeometry g(*this, dc, rec);
-    if (!g.PaintBackground(*this, rec))
-    {
-        g.ClipDone();
-        CExtPaintManagerXP::PaintComboFrame(dc, rec);
+    if (!g.PaintBackgroundOrXP(*this, dc, rec))
         return;
-    }
     if (g.InMenu())
     {
         // A ribbon menu's field keeps its button clear of the menu's text.

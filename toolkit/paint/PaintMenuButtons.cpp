@@ -106,6 +106,18 @@ void PaintMenuExpandFace(CExtPaintManagerXP& pm, CDC& dc, const RECT& rect, bool
     pm.PaintMenuItem(dc, item);
 }
 
+// The tear-off bar's background, without its bottom line, in `r`; false when
+// nothing of the bar is left to draw.
+bool FillTearOffBar(CExtPaintManager& pm, CDC& dc, const RECT& rect, bool on, CObject* source, LPARAM param, CRect& r)
+{
+    r = rect;
+    --r.bottom;
+    if (r.IsRectEmpty())
+        return false;
+    dc.FillSolidRect(&r, pm.GetColor(on ? 1001 : 2000, source, param));
+    return true;
+}
+
 } // namespace
 
 auto CExtPaintManager::PaintMenuExpandButton(CDC& dc, const RECT& rect, bool pressed, bool hover, CObject* source,
@@ -185,12 +197,10 @@ auto CExtPaintManager::PaintMenuTearOffBar(CDC& dc, const RECT& rect, bool hover
 void CExtPaintManagerXP::PaintMenuTearOffBar(CDC& dc, const RECT& rect, bool hover, bool pressed, CObject* source,
                                              LPARAM param)
 {
-    CRect r(rect);
-    --r.bottom;
-    if (r.IsRectEmpty())
-        return;
     const bool on = hover || pressed;
-    dc.FillSolidRect(&r, GetColor(on ? 1001 : 2000, source, param));
+    CRect r;
+    if (!FillTearOffBar(*this, dc, rect, on, source, param, r))
+        return;
     CRect handle(r.left + (r.Width() - 33) / 2, r.top, 0, r.bottom);
     handle.right = handle.left + 33;
     if (on)
@@ -215,12 +225,10 @@ void CExtPaintManagerOffice2003::PaintMenuTearOffBar(CDC& dc, const RECT& rect, 
         CExtPaintManagerXP::PaintMenuTearOffBar(dc, rect, hover, pressed, source, param);
         return;
     }
-    CRect r(rect);
-    --r.bottom;
-    if (r.IsRectEmpty())
-        return;
     const bool on = hover || pressed;
-    dc.FillSolidRect(&r, GetColor(on ? 1001 : 2000, source, param));
+    CRect r;
+    if (!FillTearOffBar(*this, dc, rect, on, source, param, r))
+        return;
     CRect dots(r);
     dots.DeflateRect(36, 0);
     if (dots.Width() < 10)

@@ -447,6 +447,23 @@ TEST_F(MenuItems, TearOffBarDotsFitTheMiddleOfTheBar)
     }
 }
 
+// The XP bar and the live look's both fill the bar but its bottom row, in
+// the hover colour while hovered or pressed.
+TEST_F(MenuItems, TearOffBarsFillAllButTheBottomRowByTheirState)
+{
+    ReadyTheme<CExtPaintManagerXP> xp;
+    for (CExtPaintManager* pm : {(CExtPaintManager*)&xp, (CExtPaintManager*)&m_live})
+        for (bool on : {false, true})
+        {
+            SCOPED_TRACE(pm == &xp ? "XP" : "live");
+            SCOPED_TRACE(on ? "hovered" : "normal");
+            PaintDib dib(80, 9, kPaper);
+            pm->PaintMenuTearOffBar(dib.dc(), CRect(0, 0, 80, 9), on, false, &m_menu);
+            EXPECT_EQ(pm->GetColor(on ? 1001 : 2000), dib.Px(2, 3));
+            EXPECT_EQ(kPaper, dib.Px(2, 8));
+        }
+}
+
 TEST_F(MenuItems, ResizeBarMetricsFollowTheResizeFlags)
 {
     ReadyTheme<CExtPaintManager> base;
