@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "ThrowBoundary.h"
 #include "ExtBitmap.h"
 #include "ExtCmdIcon.h"
 #include "RegistryArchive.h"
@@ -197,31 +198,22 @@ bool CExtCmdProfile::SetCommandIcon(UINT cmdId, CExtCmdIcon* icon, bool useInsta
         item->m_nIconIdx = -1;
         return true;
     }
-    try
-    {
-        if (item->m_nIconIdx < 0 || item->m_nIconIdx >= m_icons.GetSize())
+    return RunCatchingAll(
+        [&]()
         {
-            CExtCmdIcon* stored = useInstance ? icon : new CExtCmdIcon(*icon);
-            item->m_nIconIdx = (INT)m_icons.Add(stored);
-        }
-        else if (useInstance)
-        {
-            delete m_icons[item->m_nIconIdx];
-            m_icons[item->m_nIconIdx] = icon;
-        }
-        else
-            m_icons[item->m_nIconIdx]->AssignFromOther(*icon);
-    }
-    catch (CException* e)
-    {
-        e->Delete();
-        return false;
-    }
-    catch (...)
-    {
-        return false;
-    }
-    return true;
+            if (item->m_nIconIdx < 0 || item->m_nIconIdx >= m_icons.GetSize())
+            {
+                CExtCmdIcon* stored = useInstance ? icon : new CExtCmdIcon(*icon);
+                item->m_nIconIdx = (INT)m_icons.Add(stored);
+            }
+            else if (useInstance)
+            {
+                delete m_icons[item->m_nIconIdx];
+                m_icons[item->m_nIconIdx] = icon;
+            }
+            else
+                m_icons[item->m_nIconIdx]->AssignFromOther(*icon);
+        });
 }
 
 CExtCmdIcon* CExtCmdProfile::GetCommandIcon(UINT cmdId)
@@ -563,10 +555,7 @@ bool CExtCmdProfile::SerializeUsage(CArchive& ar, bool enableThrow)
     }
     catch (CException* e)
     {
-        if (enableThrow)
-            throw;
-        e->Delete();
-        return false;
+        return ArchiveFailure(e, enableThrow, false);
     }
     catch (...)
     {

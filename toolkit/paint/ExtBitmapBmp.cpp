@@ -2,6 +2,7 @@
 // allocated), writing with RLE8, the serialised form and the loading entry points.
 #include "ExtBitmap.h"
 
+#include "ThrowBoundary.h"
 #include "ExtBitmapBlock.h"
 #include "ResourceManager.h"
 
@@ -319,10 +320,7 @@ BYTE* CExtBitmap::ReadBMP(CArchive& ar, bool enableThrow, bool noFileHeader)
     }
     catch (CException* e)
     {
-        if (enableThrow)
-            throw;
-        e->Delete();
-        return NULL;
+        return ArchiveFailure<BYTE*>(e, enableThrow, NULL);
     }
 }
 
@@ -381,10 +379,7 @@ bool CExtBitmap::WriteBMP(const BYTE* block, CArchive& ar, bool enableThrow, boo
     }
     catch (CException* e)
     {
-        if (enableThrow)
-            throw;
-        e->Delete();
-        return false;
+        return ArchiveFailure(e, enableThrow, false);
     }
 }
 
@@ -443,10 +438,7 @@ bool CExtBitmap::LoadFromCFile(CFile& file, bool make32, bool enableThrow, bool 
     }
     catch (CException* e)
     {
-        if (enableThrow)
-            throw;
-        e->Delete();
-        return false;
+        return ArchiveFailure(e, enableThrow, false);
     }
 }
 
@@ -460,10 +452,7 @@ bool CExtBitmap::LoadFromFile(LPCTSTR path, bool make32, bool enableThrow, bool 
     }
     catch (CException* e)
     {
-        if (enableThrow)
-            throw;
-        e->Delete();
-        return false;
+        return ArchiveFailure(e, enableThrow, false);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ExtRibbonButtons.h"
+#include "foundation/ThrowBoundary.h"
 #include "ExtRibbonNode.h"
 #include "ExtRibbonPage.h"
 #include "ExtCmdManager.h"
@@ -99,10 +100,7 @@ bool CExtRibbonPage::SerializeState(CArchive& ar, bool enableThrow)
     }
     catch (CException* e)
     {
-        if (enableThrow)
-            throw;
-        e->Delete();
-        return false;
+        return ArchiveFailure(e, enableThrow, false);
     }
 }
 
@@ -202,10 +200,7 @@ bool CExtRibbonBar::SerializeState(CArchive& ar, bool enableThrow)
     }
     catch (CException* e)
     {
-        if (enableThrow)
-            throw;
-        e->Delete();
-        return false;
+        return ArchiveFailure(e, enableThrow, false);
     }
 }
 

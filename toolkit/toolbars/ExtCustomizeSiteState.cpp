@@ -3,6 +3,7 @@
 // The initial state is never written: the program rebuilds it every start.
 #include "ExtCustomizeSite.h"
 
+#include "ThrowBoundary.h"
 #include "ExtCmdManager.h"
 #include "ExtCustomizeCmdTreeNode.h"
 #include "ExtMenuControlBar.h"
@@ -87,10 +88,7 @@ bool Site::SerializeState(CArchive& ar, bool enableThrow)
     }
     catch (CException* e)
     {
-        if (enableThrow)
-            throw;
-        e->Delete();
-        return false;
+        return ArchiveFailure(e, enableThrow, false);
     }
 }
 

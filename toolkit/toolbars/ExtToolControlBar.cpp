@@ -7,6 +7,7 @@
 #include "ExtDockBar.h"
 #include "PopupMenuWnd.h"
 #include "PopupTipWnd.h"
+#include "ThrowBoundary.h"
 
 IMPLEMENT_DYNCREATE(CExtToolControlBar, CExtControlBar)
 
@@ -132,28 +133,19 @@ bool CExtToolControlBar::SetButtonsFromArray(const UINT* ids, int count)
     RemoveAllButtons();
     if (ids == NULL || count <= 0)
         return true;
-    try
-    {
-        for (int i = 0; i < count; i++)
+    return RunCatchingAll(
+        [&]()
         {
-            CExtBarButton* button = CreateButtonObject(ids[i], 0);
-            if (IsReversedOrder())
-                m_buttons.InsertAt(0, button);
-            else
-                m_buttons.Add(button);
-        }
-        EnsureContentExpandButton();
-    }
-    catch (CException* e)
-    {
-        e->Delete();
-        return false;
-    }
-    catch (...)
-    {
-        return false;
-    }
-    return true;
+            for (int i = 0; i < count; i++)
+            {
+                CExtBarButton* button = CreateButtonObject(ids[i], 0);
+                if (IsReversedOrder())
+                    m_buttons.InsertAt(0, button);
+                else
+                    m_buttons.Add(button);
+            }
+            EnsureContentExpandButton();
+        });
 }
 
 bool CExtToolControlBar::SetButtons(CExtCustomizeCmdTreeNode* node)
