@@ -27,6 +27,19 @@ bool ExtNcHostSurvived(HWND hwnd, const CWnd* wnd)
     return hwnd != NULL && ::IsWindow(hwnd) && CWnd::FromHandlePermanent(hwnd) == wnd;
 }
 
+namespace
+{
+// The window and client rectangles of hwnd, both relative to the window's top left.
+void WindowAndClientRects(HWND hwnd, RECT& window, RECT& client)
+{
+    ::GetWindowRect(hwnd, &window);
+    ::GetClientRect(hwnd, &client);
+    ::MapWindowPoints(hwnd, NULL, (POINT*)&client, 2);
+    ::OffsetRect(&client, -window.left, -window.top);
+    ::OffsetRect(&window, -window.left, -window.top);
+}
+} // namespace
+
 CExtNcFrameImpl::CExtNcFrameImpl()
     : m_bInHitTest(false), m_bridge(this), m_nState(NCST_EMULATE_MINMAX), m_dwSavedStyle(0), m_dwSavedExStyle(0),
       m_nLock(0), m_nSavedShowCmd(0),
@@ -446,11 +459,7 @@ void CExtNcFrameImpl::PostPrint(UINT msg, WPARAM wParam, LPARAM lParam)
     if ((lParam & PRF_NONCLIENT) != 0 && IsNcFrameThemed() && !IsDwmFrameMode())
     {
         RECT rcWnd, rcClient;
-        ::GetWindowRect(h, &rcWnd);
-        ::GetClientRect(h, &rcClient);
-        ::MapWindowPoints(h, NULL, (POINT*)&rcClient, 2);
-        ::OffsetRect(&rcClient, -rcWnd.left, -rcWnd.top);
-        ::OffsetRect(&rcWnd, -rcWnd.left, -rcWnd.top);
+        WindowAndClientRects(h, rcWnd, rcClient);
         const int saved = dc.SaveDC();
         HRGN clip = ::CreateRectRgnIndirect(&rcWnd);
         HRGN client = ::CreateRectRgnIndirect(&rcClient);
@@ -626,11 +635,7 @@ void CExtNcFrameImpl::PaintNcArea(CDC& dc, bool outerCall)
         return;
     const bool active = IsHostActive();
     RECT rcWnd, rcClient;
-    ::GetWindowRect(h, &rcWnd);
-    ::GetClientRect(h, &rcClient);
-    ::MapWindowPoints(h, NULL, (POINT*)&rcClient, 2);
-    ::OffsetRect(&rcClient, -rcWnd.left, -rcWnd.top);
-    ::OffsetRect(&rcWnd, -rcWnd.left, -rcWnd.top);
+    WindowAndClientRects(h, rcWnd, rcClient);
     const DWORD oldLayout = ::SetLayout(dc.GetSafeHdc(), 0);
     if (!outerCall)
         dc.ExcludeClipRect(&rcClient);

@@ -145,11 +145,7 @@ bool CExtResizablePropertyPage::OnHookWndMsg(LRESULT& lResult, HWND hWndHooked, 
             PaintExteriorWatermark(dc);
             pm->OnPaintSessionComplete(this);
         }
-        // A paint handler of the class's own runs after, and the message goes on.
-        if (InvokeOwnEntry(WM_PAINT, 0, 0, lResult))
-            return false;
-        lResult = 0;
-        return true;
+        return EndHookedPaint(lResult);
     }
     if (InvokeOwnEntry(nMessage, wParam, lParam, lResult))
         return lResult > 0;
@@ -352,11 +348,7 @@ bool CExtResizablePropertySheet::OnHookWndMsg(LRESULT& lResult, HWND hWndHooked,
             }
             g_PaintManagerHolder->OnPaintSessionComplete(this);
         }
-        // A paint handler of the class's own runs after, and the message goes on.
-        if (InvokeOwnEntry(WM_PAINT, 0, 0, lResult))
-            return false;
-        lResult = 0;
-        return true;
+        return EndHookedPaint(lResult);
     }
     if (InvokeOwnEntry(nMessage, wParam, lParam, lResult))
         return lResult > 0;

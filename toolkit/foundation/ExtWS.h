@@ -104,6 +104,16 @@ protected:
         this->InvokeMessageEntry(own, message, wParam, lParam, &result);
         return true;
     }
+    // The end of a hooked WM_PAINT the window painted: a paint handler of the
+    // class's own runs after it and the message goes on (false); without one
+    // the message ends here.
+    bool EndHookedPaint(LRESULT& result)
+    {
+        if (InvokeOwnEntry(WM_PAINT, 0, 0, result))
+            return false;
+        result = 0;
+        return true;
+    }
     LRESULT OnPrintMessage(UINT message, WPARAM wParam, LPARAM lParam);
     HBRUSH SharedFaceBrush()
     {

@@ -17,9 +17,10 @@ INT_PTR FindSink(const CExtHookSink::HookSinkArray_t& arr, const CExtHookSink* p
     return -1;
 }
 
+// Calls f(hWnd, chains) for each subclassed window while f returns true.
 // The record of a window exists only while it is subclassed: no map means
 // no record (before start-up builds it, or after teardown destroyed it).
-void RemoveMapEntryFor(const CExtHookSink::HookChains_t* pChains)
+template <typename F> void ForEachChains(F f)
 {
     CExtHookSink::HookChainsMap_t* pMap = CExtHookSink::g_mapHookChains.Peek();
     if (pMap == NULL)
@@ -27,14 +28,23 @@ void RemoveMapEntryFor(const CExtHookSink::HookChains_t* pChains)
     for (POSITION pos = pMap->GetStartPosition(); pos != NULL;)
     {
         HWND hWnd;
-        CExtHookSink::HookChains_t* pValue;
-        pMap->GetNextAssoc(pos, hWnd, pValue);
-        if (pValue == pChains)
-        {
-            pMap->RemoveKey(hWnd);
+        CExtHookSink::HookChains_t* pChains;
+        pMap->GetNextAssoc(pos, hWnd, pChains);
+        if (!f(hWnd, pChains))
             return;
-        }
     }
+}
+
+void RemoveMapEntryFor(const CExtHookSink::HookChains_t* pChains)
+{
+    ForEachChains(
+        [&](HWND hWnd, CExtHookSink::HookChains_t* pValue)
+        {
+            if (pValue != pChains)
+                return true;
+            CExtHookSink::g_mapHookChains.Peek()->RemoveKey(hWnd); // the walk stops here
+            return false;
+        });
 }
 
 // Compares pointers only: the record may have been freed.
@@ -200,18 +210,14 @@ CExtHookSink::CExtHookSink(bool bEnableDetailedWndHooks)
 
 CExtHookSink::~CExtHookSink()
 {
-    HookChainsMap_t* pMap = g_mapHookChains.Peek();
-    if (pMap == NULL)
-        return;
-    for (POSITION pos = pMap->GetStartPosition(); pos != NULL;)
-    {
-        HWND hWnd;
-        HookChains_t* pChains;
-        pMap->GetNextAssoc(pos, hWnd, pChains);
-        INT_PTR nIndex = FindSink(pChains->m_arrHookSinks, this);
-        if (nIndex >= 0)
-            pChains->m_arrHookSinks.RemoveAt(nIndex);
-    }
+    ForEachChains(
+        [this](HWND, HookChains_t* pChains)
+        {
+            INT_PTR nIndex = FindSink(pChains->m_arrHookSinks, this);
+            if (nIndex >= 0)
+                pChains->m_arrHookSinks.RemoveAt(nIndex);
+            return true;
+        });
 }
 
 bool CExtHookSink::IsAutoDeleteHookWndSink()
@@ -369,15 +375,11 @@ bool CExtHookSink::IsWindowHooked(HWND hWnd) const
 
 void CExtHookSink::GetHookedWindows(HookedWndList_t& listHookedWindows) const
 {
-    HookChainsMap_t* pMap = g_mapHookChains.Peek();
-    if (pMap == NULL)
-        return;
-    for (POSITION pos = pMap->GetStartPosition(); pos != NULL;)
-    {
-        HWND hWnd;
-        HookChains_t* pChains;
-        pMap->GetNextAssoc(pos, hWnd, pChains);
-        if (FindSink(pChains->m_arrHookSinks, this) >= 0)
-            listHookedWindows.AddTail(hWnd);
-    }
+    ForEachChains(
+        [&](HWND hWnd, HookChains_t* pChains)
+        {
+            if (FindSink(pChains->m_arrHookSinks, this) >= 0)
+                listHookedWindows.AddTail(hWnd);
+            return true;
+        });
 }

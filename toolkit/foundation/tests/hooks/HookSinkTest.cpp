@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 
 namespace
 {
@@ -161,6 +162,34 @@ TEST_F(HookSinkTest, AttachAndDetachRulesAndTheProcedureComesBackAfterTheLastDet
     TestLog().clear();
     EXPECT_EQ(OriginalAnswer(kMsg, 1, 1), ::SendMessage(m_hWnd, kMsg, 1, 1));
     EXPECT_EQ(HookLog{Entry("wnd", kMsg)}, TestLog());
+}
+
+// A sink lists the windows it hooks, no one else's, and forgets a window
+// that was unhooked or destroyed.
+TEST_F(HookSinkTest, ASinkListsTheWindowsItHooksUntilTheyGo)
+{
+    auto hooked = [](const CExtHookSink& sink)
+    {
+        CExtHookSink::HookedWndList_t list;
+        sink.GetHookedWindows(list);
+        std::set<HWND> windows;
+        for (POSITION pos = list.GetHeadPosition(); pos != NULL;)
+            windows.insert(list.GetNext(pos));
+        return windows;
+    };
+    CLogSink a("A"), b("B");
+    HWND hOther = CreateLoggingWindow(WS_POPUP);
+    ASSERT_TRUE(a.HookWindow(m_hWnd));
+    ASSERT_TRUE(a.HookWindow(hOther));
+    ASSERT_TRUE(b.HookWindow(hOther));
+    EXPECT_EQ((std::set<HWND>{m_hWnd, hOther}), hooked(a));
+    EXPECT_EQ((std::set<HWND>{hOther}), hooked(b));
+    ::DestroyWindow(hOther);
+    EXPECT_EQ(nullptr, CExtHookSink::LookupChains(hOther));
+    EXPECT_EQ((std::set<HWND>{m_hWnd}), hooked(a));
+    EXPECT_TRUE(hooked(b).empty());
+    EXPECT_TRUE(a.HookWindow(m_hWnd, true));
+    EXPECT_TRUE(hooked(a).empty());
 }
 
 TEST_F(HookSinkTest, AutoDeleteSinkIsDeletedBeforeTheWindowSeesNcDestroy)
