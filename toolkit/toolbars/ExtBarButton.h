@@ -295,6 +295,9 @@ protected:
     // A chevron menu's command item stands for this button's node.
     void BindChevronItem(CExtPopupMenuItemData& item, CExtPopupMenuWnd* popup);
     void FillToolInfo(TOOLINFO* pTI, const RECT& rc, LPCTSTR text) const;
+    // The icon as the button paints it: GetIconPtr's, drawn at twice its size
+    // into `scaled` when the button shows large icons.
+    CExtCmdIcon* IconToPaint(CExtCmdIcon& scaled) const;
 
 public:
     // The node's screen tip for the part under `point` (the arrow's own on a

@@ -144,6 +144,19 @@ CRect CExtBarButton::RectWithoutDropDown() const
     return rc;
 }
 
+CExtCmdIcon* CExtBarButton::IconToPaint(CExtCmdIcon& scaled) const
+{
+    CExtCmdIcon* icon = GetIconPtr();
+    if (icon != NULL && !icon->IsEmpty() && IsLargeIcon())
+    {
+        const CSize s = icon->GetSize();
+        scaled.AssignScaled(*icon, CSize(s.cx * 2, s.cy * 2));
+        if (!scaled.IsEmpty())
+            return &scaled;
+    }
+    return icon;
+}
+
 bool CExtBarButton::IsPaintAble(CDC& dc) const
 {
     return IsVisible() && !IsHidden() && dc.RectVisible(&m_rc);
@@ -221,15 +234,8 @@ void CExtBarButton::PaintButton(CDC& dc, bool bPaintParentChain, bool bPaintChil
     }
     const bool horz = IsHorzBarOrientation();
     const CString text = GetText();
-    CExtCmdIcon* icon = GetIconPtr();
     CExtCmdIcon scaled;
-    if (icon != NULL && !icon->IsEmpty() && IsLargeIcon())
-    {
-        const CSize s = icon->GetSize();
-        scaled.AssignScaled(*icon, CSize(s.cx * 2, s.cy * 2));
-        if (!scaled.IsEmpty())
-            icon = &scaled;
-    }
+    CExtCmdIcon* icon = IconToPaint(scaled);
     const bool dropDown = IsAbleToTrackMenu(false) && (m_pBar == NULL || !m_pBar->IsMenuBarLike());
     CExtPaintManager::PushButtonPaintRec rec(
         this, horz, m_rc, text, icon, true, hover, pressed, IsIndeterminate() && !customize, enabled, m_bDrawBorder,

@@ -268,15 +268,8 @@ void CExtBarSliderButton::PaintButton(CDC& dc, bool bPaintParentChain, bool bPai
     if (!label.IsRectEmpty() && dc.RectVisible(&label))
     {
         const CString text = GetText();
-        CExtCmdIcon* icon = GetIconPtr();
         CExtCmdIcon scaled;
-        if (icon != NULL && !icon->IsEmpty() && IsLargeIcon())
-        {
-            const CSize s = icon->GetSize();
-            scaled.AssignScaled(*icon, CSize(s.cx * 2, s.cy * 2));
-            if (!scaled.IsEmpty())
-                icon = &scaled;
-        }
+        CExtCmdIcon* icon = IconToPaint(scaled);
         CFont* font = m_pBar != NULL ? m_pBar->GetBarFont(horz) : NULL;
         CExtPaintManager::PushButtonPaintRec rec(this, horz, label, text, icon, true, false, false, false,
                                                  !IsDisabled() || customize, true, false, false, GetTextAlignment(horz),

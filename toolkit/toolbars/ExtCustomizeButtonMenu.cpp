@@ -131,33 +131,29 @@ void AddImageGrid(MenuRun& run, CExtPopupMenuWnd* popup)
     const int pos = popup->FindItemByCmdID(ID_EXT_BTN_CHANGE_IMAGE);
     if (pos < 0 || !run.canEditIcon || !run.imagesAllowed)
         return;
-    ImageSet set(run);
-    const UINT firstId = set.firstId;
-    const CExtBitmap& images = set.images;
-    const int columns = set.columns, rows = set.rows;
-    const CSize cell = set.cell;
-    const COLORREF transparent = set.transparent;
-    if (images.IsEmpty() || columns <= 0 || rows <= 0 || cell.cx <= 0 || cell.cy <= 0 || firstId == 0)
+    const ImageSet set(run);
+    if (set.images.IsEmpty() || set.columns <= 0 || set.rows <= 0 || set.cell.cx <= 0 || set.cell.cy <= 0 ||
+        set.firstId == 0)
         return;
     CExtPopupMenuWnd* grid = new CExtPopupMenuWnd;
     grid->CreatePopupMenu(run.hWndForm);
     grid->ModifyTrackFlags(CExtPopupMenuWnd::kTrackRowLayout);
-    HBITMAP strip = images.CreateHBITMAP();
-    for (int r = 0; r < rows; r++)
-        for (int c = 0; c < columns; c++)
+    HBITMAP strip = set.images.CreateHBITMAP();
+    for (int r = 0; r < set.rows; r++)
+        for (int c = 0; c < set.columns; c++)
         {
-            const int k = r * columns + c;
-            const RECT rect = {k * cell.cx, 0, (k + 1) * cell.cx, cell.cy};
+            const int k = r * set.columns + c;
+            const RECT rect = {k * set.cell.cx, 0, (k + 1) * set.cell.cx, set.cell.cy};
             // The cells are no profile commands: their items are made here.
             auto* item = new CExtPopupMenuItemData(grid);
             item->m_hWndCmdReceiver = run.hWndForm;
-            item->m_nCmdID = firstId + (UINT)k;
-            item->m_iconOwn.AssignFromHBITMAP(strip, transparent, &rect, true);
+            item->m_nCmdID = set.firstId + (UINT)k;
+            item->m_iconOwn.AssignFromHBITMAP(strip, set.transparent, &rect, true);
             item->m_nState1 |= CExtPopupMenuItemData::kDisplayed;
             item->m_nState2 |= CExtPopupMenuItemData::kEnabled;
             item->Measure();
             grid->InsertItemAt(-1, item);
-            if (c == columns - 1)
+            if (c == set.columns - 1)
                 grid->SetItemWrap(grid->GetItemCount() - 1, true);
         }
     if (strip != NULL)
@@ -294,18 +290,14 @@ bool EditImage(MenuRun& run)
 
 bool TakeImageCell(MenuRun& run, UINT id)
 {
-    ImageSet set(run);
-    const UINT firstId = set.firstId;
-    const CExtBitmap& images = set.images;
-    const int columns = set.columns, rows = set.rows;
-    const CSize cell = set.cell;
-    const COLORREF transparent = set.transparent;
-    const int k = (int)(id - firstId);
-    if (run.iconToEdit == NULL || firstId == 0 || id < firstId || k >= columns * rows || images.IsEmpty())
+    const ImageSet set(run);
+    const int k = (int)(id - set.firstId);
+    if (run.iconToEdit == NULL || set.firstId == 0 || id < set.firstId || k >= set.columns * set.rows ||
+        set.images.IsEmpty())
         return false;
-    const RECT rect = {k * cell.cx, 0, (k + 1) * cell.cx, cell.cy};
-    const HBITMAP strip = images.CreateHBITMAP();
-    const bool done = strip != NULL && run.iconToEdit->AssignFromHBITMAP(strip, transparent, &rect, true);
+    const RECT rect = {k * set.cell.cx, 0, (k + 1) * set.cell.cx, set.cell.cy};
+    const HBITMAP strip = set.images.CreateHBITMAP();
+    const bool done = strip != NULL && run.iconToEdit->AssignFromHBITMAP(strip, set.transparent, &rect, true);
     if (strip != NULL)
         ::DeleteObject(strip);
     run.site->UpdateCmdButtons(run.node->GetCmdID(false), true);

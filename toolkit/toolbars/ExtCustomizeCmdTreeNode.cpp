@@ -75,6 +75,15 @@ bool HasStateBits(const CExtCmdItem* item, DWORD bits)
     return item != NULL && (item->m_dwStateFlags & bits) == bits;
 }
 
+// The node's own icon, unless the command's icon is asked for, the item keeps
+// its own or the node has none.
+CExtCmdIcon* OwnOrProfileIcon(CExtCmdIcon& own, const CExtCmdItem* item, bool useCmdIcon)
+{
+    if (!useCmdIcon && !HasStateBits(item, g_itemOwnIcon) && !own.IsEmpty())
+        return &own;
+    return ProfileIcon(item);
+}
+
 } // namespace
 
 CExtCustomizeCmdTreeNode::CExtCustomizeCmdTreeNode(UINT basicId, UINT effectiveId, CExtCustomizeCmdTreeNode* parent,
@@ -478,11 +487,7 @@ CExtCmdIcon* CExtCustomizeCmdTreeNode::GetIconPtrInToolbar(CExtCmdItem* item, bo
         return ProfileIcon(item);
     if ((m_dwFlags & flagDisplayStyleMask) == 2 && !GetTextInToolbar(item, false).IsEmpty())
         return NULL;
-    if (HasStateBits(item, g_itemOwnIcon))
-        useCmdIcon = true;
-    if (!useCmdIcon && !m_icon.IsEmpty())
-        return &m_icon;
-    return ProfileIcon(item);
+    return OwnOrProfileIcon(m_icon, item, useCmdIcon);
 }
 
 CExtCmdIcon* CExtCustomizeCmdTreeNode::GetIconPtrInMenu(CExtCmdItem* item, bool useCmdIcon)
@@ -492,11 +497,7 @@ CExtCmdIcon* CExtCustomizeCmdTreeNode::GetIconPtrInMenu(CExtCmdItem* item, bool 
     const DWORD style = m_dwFlags & flagDisplayStyleMask;
     if ((style == 1 || style == 2) && !GetTextInMenu(item, false).IsEmpty())
         return NULL;
-    if (HasStateBits(item, g_itemOwnIcon))
-        useCmdIcon = true;
-    if (!useCmdIcon && !m_icon.IsEmpty())
-        return &m_icon;
-    return ProfileIcon(item);
+    return OwnOrProfileIcon(m_icon, item, useCmdIcon);
 }
 
 void CExtCustomizeCmdTreeNode::ResetIcon(CExtCmdItem*)
