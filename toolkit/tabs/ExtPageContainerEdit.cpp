@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "ExtPageContainerWnd.h"
+#include "ItemTextEdit.h"
 
 HWND CExtPageContainerWnd::OnStartItemTextEdit(PAGE_ITEM_INFO* item)
 {
@@ -25,14 +26,7 @@ HWND CExtPageContainerWnd::OnStartItemTextEdit(PAGE_ITEM_INFO* item)
     const DWORD style = WS_CHILD | WS_BORDER | ES_AUTOHSCROLL | ((m_dwStyle & kCentredText) != 0 ? ES_CENTER : 0);
     if (!editor->Create(style, r, this, 1))
         return NULL;
-    CFont* font = item->GetFont(false);
-    HGDIOBJ handle =
-        font != NULL && font->GetSafeHandle() != NULL ? font->GetSafeHandle() : ::GetStockObject(DEFAULT_GUI_FONT);
-    editor->SendMessage(WM_SETFONT, (WPARAM)handle, TRUE);
-    editor->SetWindowText(item->GetText());
-    editor->ShowWindow(SW_SHOW);
-    editor->SetFocus();
-    return editor->GetSafeHwnd();
+    return StartItemTextEdit(*editor, item->GetFont(false), item->GetText());
 }
 
 BOOL CExtPageContainerWnd::CItemTextEditWnd::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
@@ -66,6 +60,8 @@ void CExtPageContainerWnd::CItemTextEditWnd::EndEdit(bool apply)
 
 LRESULT CExtPageContainerWnd::CItemTextEditWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (EndsOnLeavingTheProgram(*this, message, wParam))
+        return 0;
     switch (message)
     {
     case WM_GETDLGCODE:
@@ -111,13 +107,6 @@ LRESULT CExtPageContainerWnd::CItemTextEditWnd::WindowProc(UINT message, WPARAM 
         EndEdit(container != NULL && (HWND)wParam == container->m_hWnd);
         return 0;
     }
-    case WM_ACTIVATEAPP:
-        if (!wParam)
-        {
-            EndEdit(false);
-            return 0;
-        }
-        break;
     default:
         break;
     }

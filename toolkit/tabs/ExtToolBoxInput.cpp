@@ -2,6 +2,7 @@
 // the full-size popup, the arrow buttons' auto-repeat, the wheel, keys, the
 // cancel rules and in-place editing of a caption or list item.
 #include "ExtToolBoxWnd.h"
+#include "ItemTextEdit.h"
 #include "navigation/ExtContentExpandWnd.h"
 #include "paint/PaintManager.h"
 
@@ -557,14 +558,7 @@ HWND CExtToolBoxWnd::OnStartItemTextEdit(Item* item)
     CItemTextEditWnd* editor = new CItemTextEditWnd(item);
     if (!editor->Create(WS_CHILD | ES_AUTOHSCROLL, r, this, 1))
         return NULL;
-    CFont* font = item->GetFont();
-    HGDIOBJ handle =
-        font != NULL && font->GetSafeHandle() != NULL ? font->GetSafeHandle() : ::GetStockObject(DEFAULT_GUI_FONT);
-    editor->SendMessage(WM_SETFONT, (WPARAM)handle, TRUE);
-    editor->SetWindowText(item->GetText());
-    editor->ShowWindow(SW_SHOW);
-    editor->SetFocus();
-    return editor->GetSafeHwnd();
+    return StartItemTextEdit(*editor, item->GetFont(), item->GetText());
 }
 
 bool CExtToolBoxWnd::OnItemTextEditDone(Item*, bool)
@@ -615,6 +609,8 @@ void CExtToolBoxWnd::CItemTextEditWnd::EndEdit(bool apply)
 
 LRESULT CExtToolBoxWnd::CItemTextEditWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (EndsOnLeavingTheProgram(*this, message, wParam))
+        return 0;
     CExtToolBoxWnd* box = m_pItem->GetToolBoxWnd();
     switch (message)
     {
@@ -658,13 +654,6 @@ LRESULT CExtToolBoxWnd::CItemTextEditWnd::WindowProc(UINT message, WPARAM wParam
     case WM_KILLFOCUS:
         EndEdit((HWND)wParam == box->GetSafeHwnd());
         return 0;
-    case WM_ACTIVATEAPP:
-        if (!wParam)
-        {
-            EndEdit(false);
-            return 0;
-        }
-        break;
     case WM_NCDESTROY:
         // Ended without the box's answer: the box must not keep the handle.
         if (box->m_hWndEditor == m_hWnd)

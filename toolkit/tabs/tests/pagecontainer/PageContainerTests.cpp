@@ -467,22 +467,28 @@ TEST_F(PageContainerTest, AReleasedCaptionTogglesItsPageAndCtrlEditsTheCaptionIn
     EXPECT_FALSE(m_pc->PageGetAt(0)->IsExpanded());
     EXPECT_EQ(HWND(NULL), m_pc->m_hWndEditor);
 
+    // Return keeps the typed text; Escape and leaving the program drop it.
     struct Case_S
     {
-        UINT key;
+        UINT message;
+        WPARAM wParam;
         const wchar_t* caption;
-    } cases[] = {{VK_RETURN, L"Visits"}, {VK_ESCAPE, L"Visits"}};
+    } cases[] = {
+        {WM_KEYDOWN, VK_RETURN, L"Visits"}, {WM_KEYDOWN, VK_ESCAPE, L"Visits"}, {WM_ACTIVATEAPP, FALSE, L"Visits"}};
     for (const Case_S& c : cases)
     {
+        SCOPED_TRACE(c.message == WM_ACTIVATEAPP ? "leaving the program" : c.wParam == VK_RETURN ? "Return" : "Escape");
         click(10, 5, 5, MK_CONTROL);
         HWND editor = m_pc->m_hWndEditor;
         ASSERT_TRUE(::IsWindow(editor));
         EXPECT_FALSE(m_pc->PageGetAt(0)->IsExpanded());
+        EXPECT_NE(nullptr, (HFONT)::SendMessageW(editor, WM_GETFONT, 0, 0))
+            << "the editor writes in the caption's font";
         wchar_t text[32] = {};
         ::GetWindowTextW(editor, text, 32);
         EXPECT_STREQ(m_pc->PageGetAt(0)->GetText(), text);
-        ::SetWindowTextW(editor, c.key == VK_RETURN ? L"Visits" : L"Thrown away");
-        ::SendMessageW(editor, WM_KEYDOWN, c.key, 0);
+        ::SetWindowTextW(editor, c.wParam == VK_RETURN ? L"Visits" : L"Thrown away");
+        ::SendMessageW(editor, c.message, c.wParam, 0);
         EXPECT_FALSE(::IsWindow(editor));
         EXPECT_STREQ(c.caption, m_pc->PageGetAt(0)->GetText());
     }
