@@ -40,6 +40,17 @@ CSize Measure(CExtBarButton* button, CDC& dc)
     return button->CalculateLayout(dc, CSize(0, 0), true);
 }
 
+// False for a child the layout passes over; a child to place loses its
+// column end, which the layout sets again where a column ends.
+bool StartLayout(CExtBarButton* child, bool place)
+{
+    if (Skipped(child))
+        return false;
+    if (place)
+        child->SetWrap(g_columnEnd, false);
+    return true;
+}
+
 int SeparatorSize(const CExtBarButton* button, bool horz)
 {
     const CExtRibbonButton* ribbon = DYNAMIC_DOWNCAST(CExtRibbonButton, const_cast<CExtBarButton*>(button));
@@ -204,10 +215,8 @@ CSize CExtRibbonButtonGroup::MeasureExpanded(CDC& dc, CPoint origin, bool place)
     for (int i = 0; i < ChildButtonGetCount(); i++)
     {
         CExtBarButton* child = ChildButtonGetAt(i);
-        if (Skipped(child))
+        if (!StartLayout(child, place))
             continue;
-        if (place)
-            child->SetWrap(g_columnEnd, false);
         if (IsLauncher(child))
         {
             child->SetWrap(g_columnEnd, true);
@@ -408,10 +417,8 @@ CSize CExtRibbonButtonToolGroup::MeasureExpanded(CDC& dc, CPoint origin, bool pl
     for (int i = 0; i < ChildButtonGetCount(); i++)
     {
         CExtBarButton* child = ChildButtonGetAt(i);
-        if (Skipped(child))
+        if (!StartLayout(child, place))
             continue;
-        if (place)
-            child->SetWrap(g_columnEnd, false);
         const CRect cm = MarginsOf(child);
         if (child->GetStyle() & g_styleSeparator)
         {
