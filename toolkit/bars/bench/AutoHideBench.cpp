@@ -8,23 +8,12 @@
 #include "ExtControlBar.h"
 #include "ExtDynAutoHideSlider.h"
 #include "ToolkitLifetime.h"
+#include "paint/bench/BenchApp.h"
 
 namespace
 {
-class CBenchApp : public CWinApp
-{
-public:
-    CBenchApp() : CWinApp(_T("ZvAutoHideBench")) {}
-};
-CBenchApp theApp;
+CBenchApp theApp(_T("ZvAutoHideBench"));
 
-double Now()
-{
-    LARGE_INTEGER f, c;
-    ::QueryPerformanceFrequency(&f);
-    ::QueryPerformanceCounter(&c);
-    return (double)c.QuadPart * 1000.0 / (double)f.QuadPart;
-}
 } // namespace
 
 int main()

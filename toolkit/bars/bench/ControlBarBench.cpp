@@ -13,23 +13,11 @@
 #include "ExtDockBar.h"
 #include "ExtDynControlBar.h"
 #include "ToolkitLifetime.h"
+#include "paint/bench/BenchApp.h"
 
 namespace
 {
-class CBenchApp : public CWinApp
-{
-public:
-    CBenchApp() : CWinApp(_T("ZvControlBarBench")) {}
-};
-CBenchApp theApp;
-
-double Now()
-{
-    LARGE_INTEGER f, c;
-    ::QueryPerformanceFrequency(&f);
-    ::QueryPerformanceCounter(&c);
-    return (double)c.QuadPart * 1000.0 / (double)f.QuadPart;
-}
+CBenchApp theApp(_T("ZvControlBarBench"));
 
 // A tool-bar stand-in of a fixed natural size.
 class CBenchBar : public CExtControlBar

@@ -1,7 +1,9 @@
 // Timings of the base theme's push button and of installing the live theme.
 // Run by hand (paint_button_bench.exe); prints the median of five runs.
 #include "paint/ExtCmdIcon.h"
+#include "paint/PaintDib32.h"
 #include "paint/PaintManager.h"
+#include "paint/bench/MedianTiming.h"
 
 #include <algorithm>
 #include <stdio.h>
@@ -10,21 +12,10 @@
 namespace
 {
 
+// Milliseconds for all `repeat` calls of f(i), the median of five runs.
 template <class F> double Millis(F f, int repeat)
 {
-    LARGE_INTEGER freq, a, b;
-    ::QueryPerformanceFrequency(&freq);
-    std::vector<double> runs;
-    for (int r = 0; r < 5; ++r)
-    {
-        ::QueryPerformanceCounter(&a);
-        for (int i = 0; i < repeat; ++i)
-            f(i);
-        ::QueryPerformanceCounter(&b);
-        runs.push_back((b.QuadPart - a.QuadPart) * 1000.0 / freq.QuadPart);
-    }
-    std::sort(runs.begin(), runs.end());
-    return runs[2];
+    return ZvMedianMicros(f, repeat) * repeat / 1000.0;
 }
 
 // A 32-bit memory DC of the given size.
@@ -36,14 +27,8 @@ struct MemoryTarget
     MemoryTarget(int w, int h)
     {
         dc.CreateCompatibleDC(NULL);
-        BITMAPINFO bmi = {};
-        bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        bmi.bmiHeader.biWidth = w;
-        bmi.bmiHeader.biHeight = -h;
-        bmi.bmiHeader.biPlanes = 1;
-        bmi.bmiHeader.biBitCount = 32;
-        void* bits = NULL;
-        bitmap.Attach(::CreateDIBSection(dc.GetSafeHdc(), &bmi, DIB_RGB_COLORS, &bits, NULL, 0));
+        DWORD* bits = NULL;
+        bitmap.Attach(zvpaint::CreateDib32(dc.GetSafeHdc(), w, -h, &bits));
         old = dc.SelectObject(&bitmap);
     }
     ~MemoryTarget() { dc.SelectObject(old); }

@@ -6,6 +6,7 @@
 // pane and a report-grid header with its scroll bars.
 // Run by hand (paint_drawing_bench.exe); prints the median of five runs.
 #include "paint/PaintManager.h"
+#include "paint/bench/MedianTiming.h"
 #include "paint/PaintPartsDraw.h"
 #include "paint/tests/AllThemeClasses.h"
 
@@ -17,21 +18,10 @@
 namespace
 {
 
+// Milliseconds per call, the median of five runs.
 double Millis(const std::function<void()>& f, int repeat)
 {
-    LARGE_INTEGER freq, a, b;
-    ::QueryPerformanceFrequency(&freq);
-    std::vector<double> runs;
-    for (int r = 0; r < 5; ++r)
-    {
-        ::QueryPerformanceCounter(&a);
-        for (int i = 0; i < repeat; ++i)
-            f();
-        ::QueryPerformanceCounter(&b);
-        runs.push_back((b.QuadPart - a.QuadPart) * 1000.0 / freq.QuadPart / repeat);
-    }
-    std::sort(runs.begin(), runs.end());
-    return runs[2];
+    return ZvMedianMicros([&](int) { f(); }, repeat) / 1000.0;
 }
 
 } // namespace

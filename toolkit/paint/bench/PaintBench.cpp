@@ -3,7 +3,9 @@
 // Run by hand (paint_bench.exe); prints the median of several runs.
 #include "paint/ExtBitmap.h"
 #include "paint/ExtBitmapCache.h"
+#include "paint/PaintDib32.h"
 #include "paint/PaintManager.h"
+#include "paint/bench/MedianTiming.h"
 
 #include <algorithm>
 #include <functional>
@@ -13,33 +15,16 @@
 namespace
 {
 
+// Milliseconds per call, the median of five runs.
 double Millis(const std::function<void()>& f, int repeat)
 {
-    LARGE_INTEGER freq, a, b;
-    ::QueryPerformanceFrequency(&freq);
-    std::vector<double> runs;
-    for (int r = 0; r < 5; ++r)
-    {
-        ::QueryPerformanceCounter(&a);
-        for (int i = 0; i < repeat; ++i)
-            f();
-        ::QueryPerformanceCounter(&b);
-        runs.push_back((b.QuadPart - a.QuadPart) * 1000.0 / freq.QuadPart / repeat);
-    }
-    std::sort(runs.begin(), runs.end());
-    return runs[2];
+    return ZvMedianMicros([&](int) { f(); }, repeat) / 1000.0;
 }
 
 CExtBitmap Gradient(int w, int h, bool alpha)
 {
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = w;
-    bmi.bmiHeader.biHeight = -h;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
     DWORD* bits = NULL;
-    HBITMAP hbm = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, (void**)&bits, NULL, 0);
+    HBITMAP hbm = zvpaint::CreateDib32(NULL, w, -h, &bits);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             bits[y * w + x] = ((DWORD)((x + y) & 0xFF) << 24) | ((x & 0xFF) << 16) | ((y & 0xFF) << 8) | 0x40;

@@ -14,6 +14,7 @@
 #include "ExtRibbonNode.h"
 #include "ExtRibbonPage.h"
 #include "ToolkitLifetime.h"
+#include "paint/bench/BenchApp.h"
 
 // A button measured from its text in the DC, as the theme would: large with
 // the text below a 32-pixel icon, medium beside a 16-pixel one, small the
@@ -43,20 +44,7 @@ public:
 
 namespace
 {
-class CBenchApp : public CWinApp
-{
-public:
-    CBenchApp() : CWinApp(_T("ZvRibbonLayoutBench")) {}
-};
-CBenchApp theApp;
-
-double Now()
-{
-    LARGE_INTEGER f, c;
-    ::QueryPerformanceFrequency(&f);
-    ::QueryPerformanceCounter(&c);
-    return (double)c.QuadPart * 1000.0 / (double)f.QuadPart;
-}
+CBenchApp theApp(_T("ZvRibbonLayoutBench"));
 
 CExtRibbonNode* BuildTree()
 {

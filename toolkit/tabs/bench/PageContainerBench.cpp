@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "BenchApp.h"
+#include "paint/bench/BenchApp.h"
 #include "ExtPageContainerWnd.h"
 #include "ToolkitLifetime.h"
 
@@ -17,8 +17,7 @@ CBenchApp theApp(_T("ZvPageContainerBench"));
 
 int main()
 {
-    AfxWinInit(::GetModuleHandle(NULL), NULL, ::GetCommandLine(), SW_SHOWNORMAL);
-    ExtToolkitStartUp();
+    StartBenchToolkit();
     {
         CWnd parent;
         parent.CreateEx(0, AfxRegisterWndClass(0), _T("bench"), WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 700), NULL, 0);

@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "BenchApp.h"
+#include "paint/bench/BenchApp.h"
 #include "ExtTabPageContainerWnd.h"
 #include "ExtTabWnd.h"
 #include "HookSpy.h"
@@ -20,8 +20,7 @@ CBenchApp theApp(_T("ZvTabStripBench"));
 
 int main()
 {
-    AfxWinInit(::GetModuleHandle(NULL), NULL, ::GetCommandLine(), SW_SHOWNORMAL);
-    ExtToolkitStartUp();
+    StartBenchToolkit();
     {
         CWnd parent;
         parent.CreateEx(0, AfxRegisterWndClass(0), _T("bench"), WS_POPUP, CRect(0, 0, 800, 100), NULL, 0);

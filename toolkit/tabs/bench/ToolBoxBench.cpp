@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "BenchApp.h"
+#include "paint/bench/BenchApp.h"
 #include "ExtToolBoxWnd.h"
 #include "ToolkitLifetime.h"
 
@@ -33,8 +33,7 @@ double TimePaint(CExtToolBoxWnd& box, CDC& dc, int rounds)
 
 int main()
 {
-    AfxWinInit(::GetModuleHandle(NULL), NULL, ::GetCommandLine(), SW_SHOWNORMAL);
-    ExtToolkitStartUp();
+    StartBenchToolkit();
     {
         CWnd parent;
         parent.CreateEx(0, AfxRegisterWndClass(0), _T("bench"), WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 700), NULL, 0);
