@@ -77,6 +77,26 @@ protected:
         group->ChildButtonInsertAt(group->ChildButtonGetCount(), b);
         return b;
     }
+    // Puts the group on the page with three mode buttons, their nodes in a
+    // group node under root (with the collapse level, unless negative).
+    // Wrap in ASSERT_NO_FATAL_FAILURE.
+    void AddModeGroup(CExtRibbonNode& root, CExtRibbonButtonGroup* group, int collapseLevel = -1)
+    {
+        CExtRibbonNodeGroup* node = new CExtRibbonNodeGroup(0, NULL, 0, _T("G"));
+        if (collapseLevel >= 0)
+            node->SetCollapseLevel(collapseLevel);
+        root.InsertNode(NULL, node);
+        group->SetCmdNode(node);
+        ASSERT_TRUE(m_page.InsertSpecButton(-1, group, false));
+        for (int c = 0; c < 3; c++)
+        {
+            CExtRibbonNode* child = new CExtRibbonNode(0, 0);
+            node->InsertNode(NULL, child);
+            CModeButton* button = new CModeButton(&m_page);
+            button->SetCmdNode(child);
+            group->ChildButtonInsertAt(c, button);
+        }
+    }
 };
 
 inline CString RectText(const CRect& r)

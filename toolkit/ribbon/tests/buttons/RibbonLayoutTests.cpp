@@ -15,21 +15,7 @@ protected:
     void SetUp() override
     {
         for (int g = 0; g < 3; g++)
-        {
-            CExtRibbonNodeGroup* node = new CExtRibbonNodeGroup(0, NULL, 0, _T("G"));
-            m_root.InsertNode(NULL, node);
-            CFixedGroup<CExtRibbonButtonGroup>* group = new CFixedGroup<CExtRibbonButtonGroup>(&m_page);
-            group->SetCmdNode(node);
-            ASSERT_TRUE(m_page.InsertSpecButton(-1, group, false));
-            for (int c = 0; c < 3; c++)
-            {
-                CExtRibbonNode* child = new CExtRibbonNode(0, 0);
-                node->InsertNode(NULL, child);
-                CModeButton* button = new CModeButton(&m_page);
-                button->SetCmdNode(child);
-                group->ChildButtonInsertAt(c, button);
-            }
-        }
+            ASSERT_NO_FATAL_FAILURE(AddModeGroup(m_root, new CFixedGroup<CExtRibbonButtonGroup>(&m_page)));
         m_page.ComputeSizeLevelRange();
     }
     // "LLM": the size mode of each group's last button.

@@ -120,22 +120,7 @@ protected:
     {
         const int collapse[] = {2, 1, 3};
         for (int g = 0; g < 3; g++)
-        {
-            CExtRibbonNodeGroup* node = new CExtRibbonNodeGroup(0, NULL, 0, _T("G"));
-            node->SetCollapseLevel(collapse[g]);
-            m_root.InsertNode(NULL, node);
-            CCollapsingGroup* group = new CCollapsingGroup(&m_page);
-            group->SetCmdNode(node);
-            ASSERT_TRUE(m_page.InsertSpecButton(-1, group, false));
-            for (int c = 0; c < 3; c++)
-            {
-                CExtRibbonNode* child = new CExtRibbonNode(0, 0);
-                node->InsertNode(NULL, child);
-                CModeButton* button = new CModeButton(&m_page);
-                button->SetCmdNode(child);
-                group->ChildButtonInsertAt(c, button);
-            }
-        }
+            ASSERT_NO_FATAL_FAILURE(AddModeGroup(m_root, new CCollapsingGroup(&m_page), collapse[g]));
         m_page.ComputeSizeLevelRange();
     }
     CExtRibbonButtonGroup* Group(int g) { return static_cast<CExtRibbonButtonGroup*>(m_page.GetGroupButton(g)); }

@@ -95,13 +95,9 @@ public:
     INT GetRibbonGroupCaptionHeight(CExtRibbonButtonGroup*) override { return 18; }
 };
 
-class RibbonContextMenuTest : public ::testing::Test
+class RibbonContextMenuTest : public RibbonFrameTest<CFrameWnd, CExtRibbonBar>
 {
 protected:
-    CFrameWnd* m_pFrame = nullptr;
-    CExtRibbonBar* m_pBar = nullptr;
-    RibbonFixtureTree m_tree;
-
     void SetUp() override
     {
         ExtToolkitStartUp();
@@ -111,12 +107,7 @@ protected:
         home->GetNodeAt(0)->InsertNode(NULL, new CExtRibbonNodeDialogLauncher(kLauncher));
         CExtRibbonNodeGroup* styles = new CExtRibbonNodeGroup(0, NULL, 0, _T("Styles"));
         home->InsertNode(NULL, styles);
-        CExtRibbonNodeGallery* gallery = new CExtRibbonNodeGallery(kGallery, NULL, 0, _T("Quick styles"));
-        CArray<DWORD, DWORD> rules;
-        rules.Add(CExtRibbonNode::MakeRule(10, 120));
-        rules.Add(CExtRibbonNode::MakeRule(0, 120));
-        gallery->SetSizeRules(rules);
-        styles->InsertNode(NULL, gallery);
+        styles->InsertNode(NULL, NewStripGallery(kGallery, _T("Quick styles")));
 
         m_pFrame = new CFrameWnd;
         m_pBar = new CExtRibbonBar;
@@ -124,21 +115,12 @@ protected:
         for (UINT id : {kLauncher, kGallery})
             g_CmdManagerHolder->AllocCommand(kProfile, id)->m_sToolbarText.Format(_T("Command %u"), id);
         m_pBar->SetOwner(m_pFrame);
-        ASSERT_TRUE(m_pBar->SetButtons(m_tree.root.get()));
-        m_pFrame->ShowWindow(SW_SHOWNORMAL);
-        m_pFrame->SetForegroundWindow();
-        m_pFrame->RecalcLayout();
-        m_pBar->RecalcButtonPositions();
+        ASSERT_NO_FATAL_FAILURE(ShowRibbonTree(m_pFrame, m_pBar, m_tree.root.get(), true));
         PumpFor(50);
     }
     void TearDown() override
     {
-        CExtPopupMenuWnd::CancelMenuTracking();
-        PumpFor(20);
-        if (m_pFrame != nullptr && m_pFrame->m_hWnd != NULL)
-            m_pFrame->DestroyWindow();
-        PumpFor(20);
-        g_CmdManagerHolder->RemoveProfile(kProfile, true);
+        CloseRibbonFrame(m_pFrame, kProfile, [] { PumpFor(20); });
         g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
     }
     void CloseMenus()

@@ -1,35 +1,12 @@
-// A 32-bit top-down memory bitmap for the gallery tests' pixel checks.
+// A 32-bit top-down memory bitmap for the gallery tests' pixel checks,
+// black at first as a new DIB section is.
 #pragma once
 
-#include <afxwin.h>
+#include "paint/tests/PaintTestHarness.h"
 
-class Dib
+class Dib : public PaintDib
 {
 public:
-    Dib(int cx, int cy) : m_cx(cx)
-    {
-        BITMAPINFO bi = {};
-        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), cx, -cy, 1, 32, BI_RGB};
-        m_bitmap = ::CreateDIBSection(NULL, &bi, DIB_RGB_COLORS, (void**)&m_bits, NULL, 0);
-        m_dc.CreateCompatibleDC(NULL);
-        m_old = m_dc.SelectObject(CBitmap::FromHandle(m_bitmap));
-    }
-    ~Dib()
-    {
-        m_dc.SelectObject(m_old);
-        ::DeleteObject(m_bitmap);
-    }
-    CDC& dc() { return m_dc; }
-    COLORREF At(int x, int y) const
-    {
-        const DWORD p = m_bits[y * m_cx + x];
-        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-    }
-
-private:
-    int m_cx;
-    HBITMAP m_bitmap;
-    DWORD* m_bits = nullptr;
-    CDC m_dc;
-    CBitmap* m_old;
+    Dib(int cx, int cy) : PaintDib(cx, cy, RGB(0, 0, 0)) {}
+    COLORREF At(int x, int y) { return Px(x, y); }
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../../../../platform/win/tests/test_util.h"
+#include "../node/RibbonFrameUtil.h"
 #include "../node/RibbonTestUtil.h"
 #include "DibTestUtil.h"
 #include "ExtCmdManager.h"
@@ -89,12 +90,9 @@ template <class Pred> void PumpUntil(Pred pred)
     }
 }
 
-class RibbonGalleryTest : public ::testing::Test
+class RibbonGalleryTest : public RibbonFrameTest<CRecordingFrame, CListeningBar>
 {
 protected:
-    CRecordingFrame* m_pFrame = nullptr;
-    CListeningBar* m_pBar = nullptr;
-    RibbonFixtureTree m_tree;
     CExtRibbonNodeGallery* m_wide = nullptr;
 
     void SetUp() override
@@ -103,48 +101,24 @@ protected:
         m_pFrame = new CRecordingFrame;
         ASSERT_TRUE(m_pFrame->Create(NULL, _T("gallery"), WS_OVERLAPPEDWINDOW, CRect(40, 40, 1040, 440)));
         g_CmdManagerHolder->SetupProfile(kProfile, m_pFrame->m_hWnd);
-        for (UINT id : {101u, 102u, 201u, 301u, 401u, kWideGallery, kNarrowGallery, 601u, 602u})
-        {
-            CExtCmdItem* item = g_CmdManagerHolder->AllocCommand(kProfile, id);
-            ASSERT_NE(nullptr, item);
-            item->m_sToolbarText.Format(_T("Command %u"), id);
-            item->m_sMenuText = item->m_sToolbarText;
-        }
+        ASSERT_NO_FATAL_FAILURE(
+            AllocRibbonCommands(kProfile, {101u, 102u, 201u, 301u, 401u, kWideGallery, kNarrowGallery, 601u, 602u}));
         // The Home page gets a group with a wide gallery (a 120-pixel strip)
         // and a narrow one that never leaves the large button mode.
         CExtCustomizeCmdTreeNode* home = m_tree.pages->GetNodeAt(0);
         CExtRibbonNodeGroup* group = new CExtRibbonNodeGroup(0, NULL, 0, _T("Styles"));
         home->InsertNode(NULL, group);
-        m_wide = new CExtRibbonNodeGallery(kWideGallery, NULL, 0, _T("Styles"));
-        CArray<DWORD, DWORD> rules;
-        rules.Add(CExtRibbonNode::MakeRule(10, 120));
-        rules.Add(CExtRibbonNode::MakeRule(0, 120));
-        m_wide->SetSizeRules(rules);
+        m_wide = NewStripGallery(kWideGallery, _T("Styles"));
         m_wide->InsertNode(NULL, new CExtRibbonNode(601, 601, NULL, 0, _T("More")));
         m_wide->InsertNode(NULL, new CExtRibbonNode(602, 602, NULL, 0, _T("Clear")));
         group->InsertNode(NULL, m_wide);
         group->InsertNode(NULL, new CExtRibbonNodeGallery(kNarrowGallery, NULL, 0, _T("Shapes")));
-        ASSERT_TRUE(CExtControlBar::FrameEnableDocking(m_pFrame));
         m_pBar = new CListeningBar;
-        m_pBar->m_bAutoDelete = TRUE;
-        ASSERT_TRUE(m_pBar->Create(NULL, m_pFrame, AFX_IDW_TOOLBAR, 0x50002814));
-        m_pBar->EnableDocking(CBRS_ALIGN_TOP);
-        m_pFrame->DockControlBar(m_pBar, AFX_IDW_DOCKBAR_TOP);
-        m_pFrame->ShowWindow(SW_SHOWNA);
-        ASSERT_TRUE(m_pBar->SetButtons(m_tree.root.get()));
-        m_pFrame->RecalcLayout();
-        m_pBar->RecalcButtonPositions();
+        ASSERT_NO_FATAL_FAILURE(DockRibbonBarOnTop(m_pFrame, m_pBar));
+        ASSERT_NO_FATAL_FAILURE(ShowRibbonTree(m_pFrame, m_pBar, m_tree.root.get(), false));
         PumpPending();
     }
-    void TearDown() override
-    {
-        CExtPopupMenuWnd::CancelMenuTracking();
-        PumpPending();
-        if (m_pFrame != nullptr && m_pFrame->m_hWnd != NULL)
-            m_pFrame->DestroyWindow();
-        PumpPending();
-        g_CmdManagerHolder->RemoveProfile(kProfile, true);
-    }
+    void TearDown() override { CloseRibbonFrame(m_pFrame, kProfile, PumpPending); }
     CExtRibbonButtonGallery* GalleryButton(UINT id)
     {
         for (int i = 0; i < m_pBar->GetButtonsCount(); ++i)

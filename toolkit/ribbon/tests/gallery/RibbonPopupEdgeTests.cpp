@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../../../../platform/win/tests/test_util.h"
+#include "../node/RibbonFrameUtil.h"
 #include "../node/RibbonTestUtil.h"
 #include "ExtCmdManager.h"
 #include "ToolkitLifetime.h"
@@ -80,12 +81,9 @@ IMPLEMENT_DYNCREATE(CEdgeFailingGalleryNode, CExtRibbonNodeGallery)
 
 namespace
 {
-class RibbonPopupEdgeTest : public ::testing::Test
+class RibbonPopupEdgeTest : public RibbonFrameTest<CFrameWnd, CEdgeCaptionBar>
 {
 protected:
-    CFrameWnd* m_pFrame = nullptr;
-    CEdgeCaptionBar* m_pBar = nullptr;
-    RibbonFixtureTree m_tree;
     CRuntimeClass* m_pTheme = nullptr;
 
     void SetUp() override
@@ -95,27 +93,15 @@ protected:
         m_pFrame = new CFrameWnd;
         ASSERT_TRUE(m_pFrame->Create(NULL, _T("edges"), WS_OVERLAPPEDWINDOW, CRect(40, 40, 840, 400)));
         g_CmdManagerHolder->SetupProfile(kEdgeProfile, m_pFrame->m_hWnd);
-        for (UINT id : {101u, 102u, 201u, 301u, 401u, kFailingGallery, 702u})
-        {
-            CExtCmdItem* item = g_CmdManagerHolder->AllocCommand(kEdgeProfile, id);
-            ASSERT_NE(nullptr, item);
-            item->m_sToolbarText.Format(_T("Command %u"), id);
-            item->m_sMenuText = item->m_sToolbarText;
-        }
+        ASSERT_NO_FATAL_FAILURE(
+            AllocRibbonCommands(kEdgeProfile, {101u, 102u, 201u, 301u, 401u, kFailingGallery, 702u}));
         CExtCustomizeCmdTreeNode* group = m_tree.pages->GetNodeAt(0)->GetNodeAt(0);
         CEdgeFailingGalleryNode* gallery = new CEdgeFailingGalleryNode;
         gallery->InsertNode(NULL, new CExtRibbonNode(702, 702, NULL, 0, _T("More")));
         group->InsertNode(NULL, gallery);
-        ASSERT_TRUE(CExtControlBar::FrameEnableDocking(m_pFrame));
         m_pBar = new CEdgeCaptionBar;
-        m_pBar->m_bAutoDelete = TRUE;
-        ASSERT_TRUE(m_pBar->Create(NULL, m_pFrame, AFX_IDW_TOOLBAR, 0x50002814));
-        m_pBar->EnableDocking(CBRS_ALIGN_TOP);
-        m_pFrame->DockControlBar(m_pBar, AFX_IDW_DOCKBAR_TOP);
-        m_pFrame->ShowWindow(SW_SHOWNA);
-        ASSERT_TRUE(m_pBar->SetButtons(m_tree.root.get()));
-        m_pFrame->RecalcLayout();
-        m_pBar->RecalcButtonPositions();
+        ASSERT_NO_FATAL_FAILURE(DockRibbonBarOnTop(m_pFrame, m_pBar));
+        ASSERT_NO_FATAL_FAILURE(ShowRibbonTree(m_pFrame, m_pBar, m_tree.root.get(), false));
         PumpPending();
     }
     void TearDown() override

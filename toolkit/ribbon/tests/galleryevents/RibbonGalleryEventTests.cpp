@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "../../../../platform/win/tests/test_util.h"
+#include "../node/RibbonFrameUtil.h"
 #include "../node/RibbonTestUtil.h"
 #include "ExtCmdManager.h"
 #include "ToolkitLifetime.h"
@@ -82,57 +83,28 @@ CExtToolBoxWnd::Item* Fill(CExtRibbonGalleryWnd& gallery)
     return group->m_pFirstChild;
 }
 
-class RibbonGalleryEventTest : public ::testing::Test
+class RibbonGalleryEventTest : public RibbonFrameTest<CFrameWnd, CRecordingBar>
 {
 protected:
-    CFrameWnd* m_pFrame = nullptr;
-    CRecordingBar* m_pBar = nullptr;
-    RibbonFixtureTree m_tree;
-
     void SetUp() override
     {
         ExtToolkitStartUp();
         m_pFrame = new CFrameWnd;
         ASSERT_TRUE(m_pFrame->Create(NULL, _T("gallery events"), WS_OVERLAPPEDWINDOW, CRect(40, 40, 1040, 440)));
         g_CmdManagerHolder->SetupProfile(kProfile, m_pFrame->m_hWnd);
-        for (UINT id : {101u, 102u, 201u, 301u, 401u, kGallery, 601u})
-        {
-            CExtCmdItem* item = g_CmdManagerHolder->AllocCommand(kProfile, id);
-            ASSERT_NE(nullptr, item);
-            item->m_sToolbarText.Format(_T("Command %u"), id);
-            item->m_sMenuText = item->m_sToolbarText;
-        }
+        ASSERT_NO_FATAL_FAILURE(AllocRibbonCommands(kProfile, {101u, 102u, 201u, 301u, 401u, kGallery, 601u}));
         // A 120-pixel gallery strip in a group of the Home page, with one menu item.
         CExtRibbonNodeGroup* group = new CExtRibbonNodeGroup(0, NULL, 0, _T("Styles"));
         m_tree.pages->GetNodeAt(0)->InsertNode(NULL, group);
-        CExtRibbonNodeGallery* gallery = new CExtRibbonNodeGallery(kGallery, NULL, 0, _T("Styles"));
-        CArray<DWORD, DWORD> rules;
-        rules.Add(CExtRibbonNode::MakeRule(10, 120));
-        rules.Add(CExtRibbonNode::MakeRule(0, 120));
-        gallery->SetSizeRules(rules);
+        CExtRibbonNodeGallery* gallery = NewStripGallery(kGallery, _T("Styles"));
         gallery->InsertNode(NULL, new CExtRibbonNode(601, 601, NULL, 0, _T("More")));
         group->InsertNode(NULL, gallery);
-        ASSERT_TRUE(CExtControlBar::FrameEnableDocking(m_pFrame));
         m_pBar = new CRecordingBar;
-        m_pBar->m_bAutoDelete = TRUE;
-        ASSERT_TRUE(m_pBar->Create(NULL, m_pFrame, AFX_IDW_TOOLBAR, 0x50002814));
-        m_pBar->EnableDocking(CBRS_ALIGN_TOP);
-        m_pFrame->DockControlBar(m_pBar, AFX_IDW_DOCKBAR_TOP);
-        m_pFrame->ShowWindow(SW_SHOWNA);
-        ASSERT_TRUE(m_pBar->SetButtons(m_tree.root.get()));
-        m_pFrame->RecalcLayout();
-        m_pBar->RecalcButtonPositions();
+        ASSERT_NO_FATAL_FAILURE(DockRibbonBarOnTop(m_pFrame, m_pBar));
+        ASSERT_NO_FATAL_FAILURE(ShowRibbonTree(m_pFrame, m_pBar, m_tree.root.get(), false));
         PumpPending();
     }
-    void TearDown() override
-    {
-        CExtPopupMenuWnd::CancelMenuTracking();
-        PumpPending();
-        if (m_pFrame != nullptr && m_pFrame->m_hWnd != NULL)
-            m_pFrame->DestroyWindow();
-        PumpPending();
-        g_CmdManagerHolder->RemoveProfile(kProfile, true);
-    }
+    void TearDown() override { CloseRibbonFrame(m_pFrame, kProfile, PumpPending); }
     // Minimises the ribbon, opens the Home page in its popup and answers the
     // gallery strip of the page there.
     CExtRibbonGalleryWnd* OpenPagePopupGallery()

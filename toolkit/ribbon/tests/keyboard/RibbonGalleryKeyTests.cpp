@@ -57,13 +57,9 @@ protected:
     }
 };
 
-class RibbonGalleryKeyTest : public ::testing::Test
+class RibbonGalleryKeyTest : public RibbonFrameTest<CFrameWnd, CClickRecordingBar>
 {
 protected:
-    CFrameWnd* m_pFrame = nullptr;
-    CClickRecordingBar* m_pBar = nullptr;
-    RibbonFixtureTree m_tree;
-
     void SetUp() override
     {
         ExtToolkitStartUp();
@@ -79,21 +75,12 @@ protected:
         m_pBar = new CClickRecordingBar;
         ASSERT_NO_FATAL_FAILURE(DockRibbonInFrame(m_pFrame, m_pBar, kProfile, CRect(40, 40, 840, 540)));
         g_CmdManagerHolder->AllocCommand(kProfile, kGallery);
-        ASSERT_TRUE(m_pBar->SetButtons(m_tree.root.get()));
-        m_pFrame->ShowWindow(SW_SHOWNORMAL);
-        m_pFrame->SetForegroundWindow();
-        m_pFrame->RecalcLayout();
-        m_pBar->RecalcButtonPositions();
+        ASSERT_NO_FATAL_FAILURE(ShowRibbonTree(m_pFrame, m_pBar, m_tree.root.get(), true));
         PumpFor(50);
     }
     void TearDown() override
     {
-        CExtPopupMenuWnd::CancelMenuTracking();
-        PumpFor(20);
-        if (m_pFrame != nullptr && m_pFrame->m_hWnd != NULL)
-            m_pFrame->DestroyWindow();
-        PumpFor(20);
-        g_CmdManagerHolder->RemoveProfile(kProfile, true);
+        CloseRibbonFrame(m_pFrame, kProfile, [] { PumpFor(20); });
     }
     CExtRibbonButtonGallery* GalleryButton()
     {

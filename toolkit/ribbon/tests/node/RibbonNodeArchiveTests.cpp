@@ -101,7 +101,7 @@ TEST(RibbonNodeArchiveTest, EveryKindRoundTripsFieldByField)
     // Storing marks the file node's tips in its flags: compare afterwards.
     const CString before = Picture(*root);
     Node loaded;
-    ASSERT_EQ(nullptr, LoadRibbonObjectError(loaded, bytes));
+    ASSERT_EQ(nullptr, LoadObjectError(loaded, bytes));
     const CString after = Picture(loaded);
     int same = 0;
     while (same < before.GetLength() && same < after.GetLength() && before[same] == after[same])
@@ -123,7 +123,7 @@ TEST(RibbonNodeArchiveTest, NoSelectedPageRoundTripsAsMinusOne)
     pages.InsertNode(NULL, new CExtRibbonNodeTabPage(1, NULL, _T("One")));
     CExtRibbonNodeTabPageCollection loaded;
     loaded.SetSelectedPage(0);
-    ASSERT_EQ(nullptr, LoadRibbonObjectError(loaded, StoreObject(pages)));
+    ASSERT_EQ(nullptr, LoadObjectError(loaded, StoreObject(pages)));
     EXPECT_EQ(-1, loaded.GetSelectedPage());
 }
 
@@ -134,14 +134,14 @@ TEST(RibbonNodeArchiveTest, FileKeyTipsFollowOnlyWithTheExtraFlag)
     const std::vector<BYTE> withTips = StoreObject(file);
     EXPECT_NE(0u, file.GetFlagsEx() & CExtRibbonNode::kExtraFileKeyTips);
     CExtRibbonNodeFile loaded;
-    ASSERT_EQ(nullptr, LoadRibbonObjectError(loaded, withTips));
+    ASSERT_EQ(nullptr, LoadObjectError(loaded, withTips));
     EXPECT_EQ(CString(_T("P")), loaded.KeyTips[0].GetKeyText());
 
     // A gallery's form is the file node's without the bit and the tips.
     CExtRibbonNodeGallery gallery;
     CExtRibbonNodeFile plain;
     plain.KeyTips[1].SetKeyText(_T("Z"));
-    ASSERT_EQ(nullptr, LoadRibbonObjectError(plain, StoreObject(gallery)));
+    ASSERT_EQ(nullptr, LoadObjectError(plain, StoreObject(gallery)));
     EXPECT_EQ(0u, plain.GetFlagsEx() & CExtRibbonNode::kExtraFileKeyTips);
     EXPECT_EQ(CString(_T("Z")), plain.KeyTips[1].GetKeyText()); // untouched
 }
@@ -155,7 +155,7 @@ TEST(RibbonNodeArchiveTest, CutArchivesRaiseTheArchiveException)
     {
         const std::vector<BYTE> part(bytes.begin(), bytes.begin() + cut);
         Node loaded;
-        CRuntimeClass* error = LoadRibbonObjectError(loaded, part);
+        CRuntimeClass* error = LoadObjectError(loaded, part);
         if (error == NULL || !error->IsDerivedFrom(RUNTIME_CLASS(CArchiveException)))
         {
             ADD_FAILURE() << "cut at " << cut << ": " << (error != NULL ? error->m_lpszClassName : "no error");

@@ -18,25 +18,6 @@ inline CExtCmdIcon SolidIcon(int size, DWORD bgra = 0xFF2040C0)
     return icon;
 }
 
-// The class of the exception raised while loading the bytes, or null.
-inline CRuntimeClass* LoadRibbonObjectError(CObject& object, const std::vector<BYTE>& bytes)
-{
-    CMemFile file(const_cast<BYTE*>(bytes.data()), (UINT)bytes.size());
-    try
-    {
-        CArchive ar(&file, CArchive::load);
-        object.Serialize(ar);
-        ar.Close();
-    }
-    catch (CException* e)
-    {
-        CRuntimeClass* rtc = e->GetRuntimeClass();
-        e->Delete();
-        return rtc;
-    }
-    return NULL;
-}
-
 // Root: tab pages "Home" (groups Clipboard with Paste/Cut and Font) and
 // "View" (group Zoom), quick access Save, right buttons Help, file node.
 struct RibbonFixtureTree

@@ -95,13 +95,9 @@ CPoint ScreenCenter(CWnd* wnd, const CRect& rc)
     return screen.CenterPoint();
 }
 
-class RibbonPopupTest : public ::testing::Test
+class RibbonPopupTest : public RibbonFrameTest<CRecordingFrame, CTestRibbonBar>
 {
 protected:
-    CRecordingFrame* m_pFrame = nullptr;
-    CTestRibbonBar* m_pBar = nullptr;
-    RibbonFixtureTree m_tree;
-
     void SetUp() override
     {
         ExtToolkitStartUp();
@@ -109,11 +105,7 @@ protected:
         m_pBar = new CTestRibbonBar;
         ASSERT_NO_FATAL_FAILURE(DockRibbonInFrame(m_pFrame, m_pBar, kProfile, CRect(40, 40, 840, 540)));
         m_pBar->SetOwner(m_pFrame);
-        ASSERT_TRUE(m_pBar->SetButtons(m_tree.root.get()));
-        m_pFrame->ShowWindow(SW_SHOWNORMAL);
-        m_pFrame->SetForegroundWindow();
-        m_pFrame->RecalcLayout();
-        m_pBar->RecalcButtonPositions();
+        ASSERT_NO_FATAL_FAILURE(ShowRibbonTree(m_pFrame, m_pBar, m_tree.root.get(), true));
         PumpFor(50);
     }
     void TearDown() override

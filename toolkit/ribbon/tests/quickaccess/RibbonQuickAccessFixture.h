@@ -54,7 +54,7 @@ protected:
     // The whole state, or the page's part followed by what tail writes.
     template <typename Tail> Bytes Store(Tail tail)
     {
-        return StoreWith(
+        return StoredBytes(
             [&](CArchive& ar)
             {
                 EXPECT_TRUE(m_pBar->CExtRibbonPage::SerializeState(ar));
@@ -63,21 +63,7 @@ protected:
     }
     Bytes Store()
     {
-        return StoreWith([&](CArchive& ar) { EXPECT_TRUE(m_pBar->SerializeState(ar)); });
-    }
-    template <typename Write> static Bytes StoreWith(Write write)
-    {
-        CMemFile file;
-        {
-            CArchive ar(&file, CArchive::store);
-            write(ar);
-            ar.Close();
-        }
-        const UINT size = (UINT)file.GetLength();
-        BYTE* data = file.Detach();
-        Bytes bytes(data, data + size);
-        free(data);
-        return bytes;
+        return StoredBytes([&](CArchive& ar) { EXPECT_TRUE(m_pBar->SerializeState(ar)); });
     }
     bool Load(Bytes bytes)
     {
