@@ -16,6 +16,7 @@
 #include "ExtControlBar.h"
 #include "ExtDockBar.h"
 #include "ExtMiniDockFrameWnd.h"
+#include "FrameTeardown.h"
 #include "ToolkitLifetime.h"
 
 // A tool-bar stand-in: a fixed bar of a natural length and thickness that
@@ -118,11 +119,7 @@ struct BarsFrame
     CExtDockBar* Top() const { return Side(AFX_IDW_DOCKBAR_TOP); }
     void Destroy()
     {
-        if (pFrame != nullptr && pFrame->m_hWnd != NULL)
-            pFrame->DestroyWindow();
-        delete pPane;
-        pFrame = nullptr;
-        pPane = nullptr;
+        DestroyFrameAndPane(pFrame, pPane);
         PumpPending();
     }
 };

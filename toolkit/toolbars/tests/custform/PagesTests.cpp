@@ -15,29 +15,6 @@ namespace
 typedef CExtCustomizeSite::CCmdKeyInfo Key;
 typedef CExtCustomizePageParms Parms;
 
-void SendKeyChord(WORD modifier, WORD key)
-{
-    INPUT in[4] = {};
-    int n = 0;
-    auto add = [&](WORD vk, bool up)
-    {
-        in[n].type = INPUT_KEYBOARD;
-        in[n].ki.wVk = vk;
-        in[n].ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-        n++;
-    };
-    add(modifier, false);
-    add(key, false);
-    add(key, true);
-    add(modifier, true);
-    ::SendInput(n, in, sizeof(INPUT));
-    for (int i = 0; i < 20; i++)
-    {
-        ::Sleep(10);
-        PumpPending();
-    }
-}
-
 int AnswerYes(HWND, LPCTSTR, UINT)
 {
     return IDYES;

@@ -9,6 +9,7 @@
 
 #include "paint/PaintManager.h"
 #include "toolbars/ExtCustomizeTips.h"
+#include "TreeTestUtil.h"
 
 namespace
 {
@@ -18,39 +19,6 @@ CExtCustomizeCmdKeyTip KeyTip(LPCTSTR text)
     CExtCustomizeCmdKeyTip tip;
     tip.SetKeyText(text);
     return tip;
-}
-
-std::vector<BYTE> Store(CObject& object)
-{
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        object.Serialize(ar);
-    }
-    std::vector<BYTE> bytes((size_t)file.GetLength());
-    file.SeekToBegin();
-    if (!bytes.empty())
-        file.Read(bytes.data(), (UINT)bytes.size());
-    return bytes;
-}
-
-// Loads the bytes into the object; true when the archive raised an error.
-bool LoadFails(CObject& object, const std::vector<BYTE>& bytes)
-{
-    CMemFile file(const_cast<BYTE*>(bytes.data()), (UINT)bytes.size());
-    try
-    {
-        CArchive ar(&file, CArchive::load);
-        object.Serialize(ar);
-        ar.Close();
-    }
-    catch (CException* e)
-    {
-        const bool archiveError = e->IsKindOf(RUNTIME_CLASS(CArchiveException));
-        e->Delete();
-        return archiveError;
-    }
-    return false;
 }
 
 CExtBitmap RedBitmap()
@@ -153,7 +121,7 @@ TEST(KeyTipTest, ArchiveFormIsFlagsCountAndKeys)
     CExtCustomizeCmdKeyTip tip = KeyTip(_T("Q"));
     tip.ModifyFlags(0x11);
     const std::vector<BYTE> expected = {0x11, 0, 0, 0, 0, 0, 0, 0, 1, 0, 'Q', 0, 0, 0};
-    EXPECT_EQ(expected, Store(tip));
+    EXPECT_EQ(expected, StoreObject(tip));
 
     CExtCustomizeCmdKeyTip* copy = static_cast<CExtCustomizeCmdKeyTip*>(tip.Clone());
     ASSERT_NE(nullptr, copy);
@@ -166,7 +134,7 @@ TEST(KeyTipTest, ArchiveFormIsFlagsCountAndKeys)
 TEST(KeyTipTest, DamagedArchiveFailsAndLeavesTheTip)
 {
     CExtCustomizeCmdKeyTip source = KeyTip(_T("XYZ"));
-    const std::vector<BYTE> good = Store(source);
+    const std::vector<BYTE> good = StoreObject(source);
     std::vector<BYTE> hugeCount = good;
     hugeCount[8] = 0xFE;
     hugeCount[9] = 0xFF; // 65534 keys announced, 3 present
@@ -175,7 +143,7 @@ TEST(KeyTipTest, DamagedArchiveFailsAndLeavesTheTip)
     {
         CExtCustomizeCmdKeyTip target = KeyTip(_T("keep"));
         target.ModifyFlags(2);
-        EXPECT_TRUE(LoadFails(target, bytes));
+        EXPECT_TRUE(LoadObjectFails(target, bytes));
         EXPECT_EQ(CString(_T("keep")), target.GetKeyText(0));
         EXPECT_EQ(2u, target.GetFlags());
     }
@@ -248,12 +216,12 @@ TEST(ScreenTipTest, DamagedArchiveFailsAndLeavesTheTip)
     CExtCustomizeCmdScreenTip source;
     source.SetCaptionMain(_T("Caption"));
     source.SetBmpSecondary(RedBitmap());
-    const std::vector<BYTE> good = Store(source);
+    const std::vector<BYTE> good = StoreObject(source);
     for (size_t cut : {size_t(3), size_t(12), good.size() / 2, good.size() - 1})
     {
         CExtCustomizeCmdScreenTip target;
         target.SetTextMain(_T("keep"));
-        EXPECT_TRUE(LoadFails(target, std::vector<BYTE>(good.begin(), good.begin() + cut))) << cut;
+        EXPECT_TRUE(LoadObjectFails(target, std::vector<BYTE>(good.begin(), good.begin() + cut))) << cut;
         EXPECT_STREQ(_T("keep"), target.GetTextMain());
         EXPECT_STREQ(_T(""), target.GetCaptionMain());
         EXPECT_TRUE(target.GetBmpSecondary()->IsEmpty());

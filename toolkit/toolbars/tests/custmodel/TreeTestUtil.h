@@ -51,12 +51,14 @@ inline CExtCmdIcon GreenIcon()
     return icon;
 }
 
-inline std::vector<BYTE> StoreObject(CObject& object)
+// The bytes that write(ar) stores in a memory archive.
+template <typename Write> std::vector<BYTE> StoredBytes(Write write)
 {
     CMemFile file;
     {
         CArchive ar(&file, CArchive::store);
-        object.Serialize(ar);
+        write(ar);
+        ar.Close();
     }
     std::vector<BYTE> bytes((size_t)file.GetLength());
     file.SeekToBegin();
@@ -65,8 +67,13 @@ inline std::vector<BYTE> StoreObject(CObject& object)
     return bytes;
 }
 
-// Loads the bytes into the object; true when an archive error was raised.
-inline bool LoadObjectFails(CObject& object, const std::vector<BYTE>& bytes)
+inline std::vector<BYTE> StoreObject(CObject& object)
+{
+    return StoredBytes([&](CArchive& ar) { object.Serialize(ar); });
+}
+
+// Loads the bytes into the object: the class of the exception raised, or null.
+inline CRuntimeClass* LoadObjectError(CObject& object, const std::vector<BYTE>& bytes)
 {
     CMemFile file(const_cast<BYTE*>(bytes.data()), (UINT)bytes.size());
     try
@@ -77,11 +84,18 @@ inline bool LoadObjectFails(CObject& object, const std::vector<BYTE>& bytes)
     }
     catch (CException* e)
     {
-        const bool archiveError = e->IsKindOf(RUNTIME_CLASS(CArchiveException));
+        CRuntimeClass* error = e->GetRuntimeClass();
         e->Delete();
-        return archiveError;
+        return error;
     }
-    return false;
+    return NULL;
+}
+
+// Loads the bytes into the object; true when an archive error was raised.
+inline bool LoadObjectFails(CObject& object, const std::vector<BYTE>& bytes)
+{
+    CRuntimeClass* error = LoadObjectError(object, bytes);
+    return error != NULL && error->IsDerivedFrom(RUNTIME_CLASS(CArchiveException));
 }
 
 // A frame bound to the profile "TreeTests", which holds the commands of the

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "../../../bars/tests/FrameTeardown.h"
 #include "../../../../platform/win/tests/test_util.h"
 #include "ExtBarButton.h"
 #include "ExtCmdManager.h"
@@ -93,6 +94,33 @@ public:
     DWORD& CustomizeFlags() { return m_dwCustomizeFlags; }
 };
 
+// Types key, with the modifier held unless it is 0, through the input queue
+// (the site's hooks see no posted keys), then lets the windows answer.
+inline void SendKeyChord(WORD modifier, WORD key)
+{
+    INPUT in[4] = {};
+    int n = 0;
+    auto add = [&](WORD vk, bool up)
+    {
+        in[n].type = INPUT_KEYBOARD;
+        in[n].ki.wVk = vk;
+        in[n].ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        n++;
+    };
+    if (modifier != 0)
+        add(modifier, false);
+    add(key, false);
+    add(key, true);
+    if (modifier != 0)
+        add(modifier, true);
+    ::SendInput(n, in, sizeof(INPUT));
+    for (int i = 0; i < 20; i++)
+    {
+        ::Sleep(10);
+        PumpPending();
+    }
+}
+
 // Moves the cursor by dx and ends the resizer's loop with end (a message
 // posted to the capture window).
 inline void ResizeBy(int dx, UINT end)
@@ -166,11 +194,7 @@ struct SiteFixture
     int ButtonIndex(UINT id) const { return pBar->CommandToIndex(id); }
     void Destroy()
     {
-        if (pFrame != nullptr && pFrame->m_hWnd != NULL)
-            pFrame->DestroyWindow();
-        delete pPane;
-        pFrame = nullptr;
-        pPane = nullptr;
+        DestroyFrameAndPane(pFrame, pPane);
         pBar = nullptr;
         PumpPending();
         g_CmdManagerHolder->RemoveProfile(_T("SiteTests"), true);

@@ -15,31 +15,6 @@
 
 namespace
 {
-void SendKeyChord(WORD modifier, WORD key)
-{
-    INPUT in[4] = {};
-    int n = 0;
-    auto add = [&](WORD vk, bool up)
-    {
-        in[n].type = INPUT_KEYBOARD;
-        in[n].ki.wVk = vk;
-        in[n].ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-        n++;
-    };
-    if (modifier != 0)
-        add(modifier, false);
-    add(key, false);
-    add(key, true);
-    if (modifier != 0)
-        add(modifier, true);
-    ::SendInput(n, in, sizeof(INPUT));
-    for (int i = 0; i < 20; i++)
-    {
-        ::Sleep(10);
-        PumpPending();
-    }
-}
-
 void FocusFrame(CFrameWnd* frame)
 {
     frame->ShowWindow(SW_SHOW);

@@ -5,6 +5,7 @@
 
 #include "PopupMenuWnd.h"
 #include "SiteFixture.h"
+#include "../custmodel/TreeTestUtil.h"
 
 namespace
 {
@@ -12,17 +13,7 @@ typedef std::vector<BYTE> Bytes;
 
 Bytes Store(CSiteFrame& site)
 {
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        EXPECT_TRUE(site.SerializeState(ar));
-        ar.Close();
-    }
-    const UINT size = (UINT)file.GetLength();
-    BYTE* data = file.Detach();
-    Bytes bytes(data, data + size);
-    free(data);
-    return bytes;
+    return StoredBytes([&](CArchive& ar) { EXPECT_TRUE(site.SerializeState(ar)); });
 }
 
 bool Load(CSiteFrame& site, Bytes bytes)
@@ -43,17 +34,7 @@ int UserBarCount(CSiteFrame& site)
 
 Bytes NodeBytes(CExtCustomizeCmdTreeNode* node)
 {
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        node->Serialize(ar);
-        ar.Close();
-    }
-    const UINT size = (UINT)file.GetLength();
-    BYTE* data = file.Detach();
-    Bytes bytes(data, data + size);
-    free(data);
-    return bytes;
+    return StoreObject(*node);
 }
 
 // What a load must bring back; the key map's order is the map's own.

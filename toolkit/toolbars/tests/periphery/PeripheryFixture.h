@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "../../../bars/tests/FrameTeardown.h"
 #include "../../../../platform/win/tests/test_util.h"
 #include "../../../paint/tests/PaintTestHarness.h"
 #include "ExtCmdManager.h"
@@ -105,11 +106,7 @@ struct PeripheryFrame
     }
     void Destroy()
     {
-        if (pFrame != nullptr && pFrame->m_hWnd != NULL)
-            pFrame->DestroyWindow();
-        delete pPane;
-        pFrame = nullptr;
-        pPane = nullptr;
+        DestroyFrameAndPane(pFrame, pPane);
         pBar = nullptr;
         PumpPending();
         g_CmdManagerHolder->RemoveProfile(kProfile, true);

@@ -287,24 +287,41 @@ TEST(HostedControlTip, AComboBoxOnAToolBarTakesTheButtonsTip)
     delete loose;
 }
 
-// A node's screen tip wins over the command's tool tip: the bar gets the
-// marker text over the part of the button the tip belongs to.
-TEST(NodeScreenTip, TheButtonAnswersTheMarkerOverThePartWhoseTipIsNotEmpty)
+// The Cut button with a separated drop-down; its node has a screen tip for
+// the main part and none for the arrow.
+class NodeScreenTip : public testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        f.Create(600);
+        const int index = f.pBar->CommandToIndex(ID_TB_CUT);
+        ASSERT_TRUE(f.pBar->SetButtonMenu(index, ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU))));
+        b = f.Button(ID_TB_CUT);
+        b->SetSeparatedDropDown(true);
+        f.pFrame->RecalcLayout();
+        PumpPending();
+        tip.SetCaptionMain(_T("Cut"));
+        tip.SetTextMain(_T("Moves the selected trips to the clipboard."));
+        node.SetScreenTip(&tip, true, true);
+        b->SetInitialCmdNode(&node);
+    }
+    void TearDown() override
+    {
+        if (b != nullptr)
+            b->SetInitialCmdNode(NULL);
+        f.Destroy();
+    }
     ToolBarFrame f;
-    f.Create(600);
-    const int index = f.pBar->CommandToIndex(ID_TB_CUT);
-    ASSERT_TRUE(f.pBar->SetButtonMenu(index, ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU))));
-    CExtBarButton* b = f.Button(ID_TB_CUT);
-    b->SetSeparatedDropDown(true);
-    f.pFrame->RecalcLayout();
-    PumpPending();
     CExtCustomizeCmdTreeNode node;
     CExtCustomizeCmdScreenTip tip;
-    tip.SetCaptionMain(_T("Cut"));
-    tip.SetTextMain(_T("Moves the selected trips to the clipboard."));
-    node.SetScreenTip(&tip, true, true); // the main part's; the arrow has none
-    b->SetInitialCmdNode(&node);
+    CExtBarButton* b = nullptr;
+};
+
+// A node's screen tip wins over the command's tool tip: the bar gets the
+// marker text over the part of the button the tip belongs to.
+TEST_F(NodeScreenTip, TheButtonAnswersTheMarkerOverThePartWhoseTipIsNotEmpty)
+{
     const CPoint ptMain = b->RectWithoutDropDown().CenterPoint(), ptArrow = b->RectDropDown().CenterPoint();
     struct
     {
@@ -324,28 +341,12 @@ TEST(NodeScreenTip, TheButtonAnswersTheMarkerOverThePartWhoseTipIsNotEmpty)
         EXPECT_EQ(f.pBar->m_hWnd, ti.hwnd);
         free(ti.lpszText);
     }
-    b->SetInitialCmdNode(NULL);
-    f.Destroy();
 }
 
 // Pointing at the button, the bar shows the node's screen tip over the main
 // part and the command's plain tip over the arrow, one at a time.
-TEST(NodeScreenTip, TheBarShowsTheScreenTipOverItsPartAndThePlainTipElsewhere)
+TEST_F(NodeScreenTip, TheBarShowsTheScreenTipOverItsPartAndThePlainTipElsewhere)
 {
-    ToolBarFrame f;
-    f.Create(600);
-    const int index = f.pBar->CommandToIndex(ID_TB_CUT);
-    ASSERT_TRUE(f.pBar->SetButtonMenu(index, ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU))));
-    CExtBarButton* b = f.Button(ID_TB_CUT);
-    b->SetSeparatedDropDown(true);
-    f.pFrame->RecalcLayout();
-    PumpPending();
-    CExtCustomizeCmdTreeNode node;
-    CExtCustomizeCmdScreenTip tip;
-    tip.SetCaptionMain(_T("Cut"));
-    tip.SetTextMain(_T("Moves the selected trips to the clipboard."));
-    node.SetScreenTip(&tip, true, true);
-    b->SetInitialCmdNode(&node);
     CExtPopupMenuTipWnd* plain = g_PopupMenuSite.GetTipWnd();
     ASSERT_NE(nullptr, plain);
     auto visible = [](CWnd* w) { return w != nullptr && w->GetSafeHwnd() != NULL && w->IsWindowVisible(); };
@@ -376,9 +377,6 @@ TEST(NodeScreenTip, TheBarShowsTheScreenTipOverItsPartAndThePlainTipElsewhere)
     EXPECT_FALSE(visible(f.pBar->m_pScreenTipWnd));
     EXPECT_TRUE(visible(plain));
     EXPECT_STREQ(_T("Cut"), plain->GetText());
-
-    b->SetInitialCmdNode(NULL);
-    f.Destroy();
 }
 
 } // namespace

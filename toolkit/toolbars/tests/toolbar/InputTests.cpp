@@ -21,6 +21,14 @@ protected:
         PumpPending();
         f.Destroy();
     }
+    // Gives Save the drop-down menu as a menu-bar popup; `index` is
+    // Save's. Wrap in ASSERT_NO_FATAL_FAILURE.
+    void AttachDropMenu(int& index)
+    {
+        index = f.pBar->CommandToIndex(ID_TB_SAVE);
+        ASSERT_TRUE(
+            f.pBar->SetButtonMenu(index, ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU)), true));
+    }
     void Send(UINT msg, CPoint pt)
     {
         f.pBar->SendMessage(msg, msg == WM_MOUSEMOVE ? 0 : MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
@@ -150,9 +158,8 @@ void SendMouse(DWORD flags)
 TEST_F(InputTest, AFrameClosedWhileAnAutoChangeMenuWaitsEndsTheWaitCleanly)
 {
     f.Create();
-    const int index = f.pBar->CommandToIndex(ID_TB_SAVE);
-    ASSERT_TRUE(
-        f.pBar->SetButtonMenu(index, ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU)), true));
+    int index = -1;
+    ASSERT_NO_FATAL_FAILURE(AttachDropMenu(index));
     f.Button(ID_TB_SAVE)->SetAutoChangeID(true);
     PumpPending();
     const HWND hFrame = f.pFrame->m_hWnd, hBar = f.pBar->m_hWnd;
@@ -222,9 +229,8 @@ TEST_F(InputTest, TheIdlePassEnablesDisablesAndChecksButtonsAndTheCommandItems)
 TEST_F(InputTest, AMenuButtonOpensItsPopupAndASecondPressClosesIt)
 {
     f.Create();
-    const int index = f.pBar->CommandToIndex(ID_TB_SAVE);
-    ASSERT_TRUE(
-        f.pBar->SetButtonMenu(index, ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU)), true));
+    int index = -1;
+    ASSERT_NO_FATAL_FAILURE(AttachDropMenu(index));
     PumpPending();
     const CPoint pt = f.Centre(ID_TB_SAVE);
     Send(WM_LBUTTONDOWN, pt);
@@ -247,9 +253,8 @@ TEST_F(InputTest, AMenuButtonOpensItsPopupAndASecondPressClosesIt)
 TEST_F(InputTest, RemovingAllButtonsWhileTheirMenuIsOpenClosesIt)
 {
     f.Create();
-    const int index = f.pBar->CommandToIndex(ID_TB_SAVE);
-    ASSERT_TRUE(
-        f.pBar->SetButtonMenu(index, ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU)), true));
+    int index = -1;
+    ASSERT_NO_FATAL_FAILURE(AttachDropMenu(index));
     ASSERT_TRUE(f.pBar->TrackButtonMenu(index));
     ASSERT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
     f.pBar->RemoveAllButtons();
@@ -263,9 +268,8 @@ TEST_F(InputTest, RemovingAllButtonsWhileTheirMenuIsOpenClosesIt)
 TEST_F(InputTest, OnlyAnEnabledShownMenuButtonOpensItsMenuAndAskingAgainKeepsIt)
 {
     f.Create();
-    const int index = f.pBar->CommandToIndex(ID_TB_SAVE);
-    ASSERT_TRUE(
-        f.pBar->SetButtonMenu(index, ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU)), true));
+    int index = -1;
+    ASSERT_NO_FATAL_FAILURE(AttachDropMenu(index));
     for (UINT style : {(UINT)CExtBarButton::kStyleDisabled, (UINT)CExtBarButton::kStyleHidden})
     {
         f.Button(ID_TB_SAVE)->ModifyStyle(style);
@@ -301,9 +305,8 @@ TEST_F(InputTest, APostedMenuRequestOnlyMovesAnOpenMenu)
 TEST_F(InputTest, ASplitButtonRunsItsCommandOnTheMainPartAndOpensTheMenuOnTheArrow)
 {
     f.Create();
-    const int index = f.pBar->CommandToIndex(ID_TB_SAVE);
-    ASSERT_TRUE(
-        f.pBar->SetButtonMenu(index, ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU)), true));
+    int index = -1;
+    ASSERT_NO_FATAL_FAILURE(AttachDropMenu(index));
     f.Button(ID_TB_SAVE)->SetSeparatedDropDown(true);
     f.pBar->RecalcButtonPositions();
     const CRect rc = f.Button(ID_TB_SAVE)->Rect();
@@ -328,9 +331,8 @@ TEST_F(InputTest, ASplitButtonRunsItsCommandOnTheMainPartAndOpensTheMenuOnTheArr
 TEST_F(InputTest, TheArrowPartsHoverFollowsThePointerWithinASplitButton)
 {
     f.Create();
-    const int index = f.pBar->CommandToIndex(ID_TB_SAVE);
-    ASSERT_TRUE(
-        f.pBar->SetButtonMenu(index, ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU)), true));
+    int index = -1;
+    ASSERT_NO_FATAL_FAILURE(AttachDropMenu(index));
     CExtBarButton* split = f.Button(ID_TB_SAVE);
     split->SetSeparatedDropDown(true);
     f.pBar->RecalcButtonPositions();
@@ -525,9 +527,8 @@ TEST_F(InputTest, AnOpenMenuHasItsButtonPaintedUnderItPressedAndNotHot)
     f.Create();
     CTrackedBackgroundTheme* theme = new CTrackedBackgroundTheme;
     g_PaintManagerHolder.InstallPaintManager(theme);
-    const int index = f.pBar->CommandToIndex(ID_TB_SAVE);
-    ASSERT_TRUE(
-        f.pBar->SetButtonMenu(index, ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU)), true));
+    int index = -1;
+    ASSERT_NO_FATAL_FAILURE(AttachDropMenu(index));
     const CPoint pt = f.Centre(ID_TB_SAVE);
     f.pBar->UpdateHover(pt.x, pt.y, false);
     ASSERT_TRUE(f.Button(ID_TB_SAVE)->IsHover());
@@ -561,9 +562,8 @@ TEST_F(InputTest, AnOpenMenuHasItsButtonPaintedUnderItPressedAndNotHot)
 TEST_F(InputTest, CancellingAllTrackingClosesTheOpenMenuAfterwards)
 {
     f.Create();
-    const int index = f.pBar->CommandToIndex(ID_TB_SAVE);
-    ASSERT_TRUE(
-        f.pBar->SetButtonMenu(index, ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU)), true));
+    int index = -1;
+    ASSERT_NO_FATAL_FAILURE(AttachDropMenu(index));
     ASSERT_TRUE(f.pBar->TrackButtonMenu(index));
     ASSERT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
     CExtToolControlBar::CancelAllTracking();

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "../../../bars/tests/FrameTeardown.h"
 #include "../../../../platform/win/tests/test_util.h"
 #include "ExtCmdManager.h"
 #include "ExtToolControlBar.h"
@@ -122,11 +123,7 @@ struct ToolBarFrame
     CPoint Centre(UINT id) const { return Button(id)->Rect().CenterPoint(); }
     void Destroy()
     {
-        if (pFrame != nullptr && pFrame->m_hWnd != NULL)
-            pFrame->DestroyWindow();
-        delete pPane;
-        pFrame = nullptr;
-        pPane = nullptr;
+        DestroyFrameAndPane(pFrame, pPane);
         pBar = nullptr;
         PumpPending();
         g_CmdManagerHolder->RemoveProfile(_T("ToolBarTests"), true);
