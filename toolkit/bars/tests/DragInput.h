@@ -77,6 +77,16 @@ inline std::function<void()> ReleaseStep(POINT pt)
     return [pt] { MouseTo(pt, MOUSEEVENTF_LEFTUP); };
 }
 
+// The middle of the window's client area on the screen: where a press
+// inside a docked panel starts its drag.
+inline CPoint ClientMiddle(CWnd* wnd)
+{
+    CRect rcClient;
+    wnd->GetClientRect(&rcClient);
+    wnd->ClientToScreen(&rcClient);
+    return rcClient.CenterPoint();
+}
+
 // Moves from `from` to `to` in four equal steps.
 inline void AppendMoves(std::vector<std::function<void()>>& steps, POINT from, POINT to)
 {

@@ -232,11 +232,7 @@ TEST_F(DropTargetTest, DraggingAPanelDropsItWhereTheCursorIsReleased)
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        // A press inside a docked panel starts its drag.
-        CRect rcClient;
-        pD->GetClientRect(&rcClient);
-        pD->ClientToScreen(&rcClient);
-        const CPoint press = rcClient.CenterPoint();
+        const CPoint press = ClientMiddle(pD);
         const CPoint end = At(c.where);
         std::vector<std::function<void()>> steps;
         AppendMoves(steps, press, end);

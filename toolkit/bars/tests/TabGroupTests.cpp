@@ -98,6 +98,16 @@ protected:
         g_CmdManagerHolder->SetupProfile(_T("bars-groups"), f.pFrame->m_hWnd);
         return GroupOf(pA);
     }
+    // Double-clicks tab n of the strip and lets the frame lay out again.
+    // Wrap in ASSERT_NO_FATAL_FAILURE.
+    void DoubleClickTab(CExtDynTabWnd& strip, int n)
+    {
+        const CPoint ptTab = TabPoint(strip, n);
+        ASSERT_GE(ptTab.x, 0);
+        strip.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(ptTab.x, ptTab.y));
+        PumpPending();
+        Relayout();
+    }
     // The member on top of the group's inner dock bar.
     CWnd* TopMember(CExtDynTabControlBar* pGroup) { return pGroup->GetInnerDockBar()->GetWindow(GW_CHILD); }
     std::vector<CExtControlBar*> Tabs(CExtDynTabControlBar* pGroup)
@@ -353,11 +363,7 @@ TEST_F(TabGroupTest, DoubleClickingATabFloatsItsMemberAndTheLastOneTakesTheGroup
     const int nPos = pDock->FindBar(pGroup);
     const CRect rcGroup = ChildRect(pGroup);
     CExtDynTabWnd& strip = pGroup->m_wndTabs;
-    const CPoint ptTab = TabPoint(strip, 1);
-    ASSERT_GE(ptTab.x, 0);
-    strip.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(ptTab.x, ptTab.y));
-    PumpPending();
-    Relayout();
+    ASSERT_NO_FATAL_FAILURE(DoubleClickTab(strip, 1));
     EXPECT_TRUE(pB->IsFloating());
     EXPECT_FALSE(::IsWindow(hGroup));
     EXPECT_FALSE(IsInAllBars(pGroup));
@@ -377,11 +383,7 @@ TEST_F(TabGroupTest, DoubleClickingATabOfAFloatingGroupFloatsItsMemberInAFrameOf
     ASSERT_NE(nullptr, pGroup);
     ASSERT_TRUE(pGroup->IsFloating());
     CExtDynTabWnd& strip = pGroup->m_wndTabs;
-    const CPoint ptTab = TabPoint(strip, 1);
-    ASSERT_GE(ptTab.x, 0);
-    strip.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(ptTab.x, ptTab.y));
-    PumpPending();
-    Relayout();
+    ASSERT_NO_FATAL_FAILURE(DoubleClickTab(strip, 1));
     EXPECT_EQ(nullptr, GroupOf(pB));
     EXPECT_TRUE(pB->IsFloating());
     EXPECT_TRUE(pA->IsFloating());

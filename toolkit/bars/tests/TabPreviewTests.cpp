@@ -166,10 +166,7 @@ TEST_F(TabPreviewTest, DraggingOverTheStripPreviewsTheDropAndEscapeTakesThePrevi
         SCOPED_TRACE(bEscape ? "Escape" : "release");
         TearDown();
         SetUp();
-        CRect rcClient;
-        pD->GetClientRect(&rcClient);
-        pD->ClientToScreen(&rcClient);
-        const CPoint press = rcClient.CenterPoint();
+        const CPoint press = ClientMiddle(pD);
         const CPoint end = OnTab(1);
         std::vector<CExtControlBar*> seen;
         std::vector<std::function<void()>> steps;

@@ -1,7 +1,8 @@
 // Test entry: one application object, as the program has one.
 #include <afxwin.h>
 #include <gtest/gtest.h>
-#include <zvwin_unmanaged.h>
+
+#include "../../foundation/tests/UnmanagedTestStart.h"
 
 namespace
 {
@@ -16,9 +17,8 @@ CTestApp theApp;
 int main(int argc, char** argv)
 {
     int code = 0;
-    if (ZvRerunUnmanagedUnderWine(&code))
+    if (!StartUnmanagedTestProgram(code))
         return code;
-    AfxWinInit(::GetModuleHandle(NULL), NULL, ::GetCommandLine(), SW_SHOWNORMAL);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

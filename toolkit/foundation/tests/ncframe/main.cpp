@@ -1,7 +1,8 @@
 // Test entry: one application object with a registry key, as the program has.
 #include <afxwin.h>
 #include <gtest/gtest.h>
-#include <zvwin_unmanaged.h>
+
+#include "../UnmanagedTestStart.h"
 
 namespace
 {
@@ -17,9 +18,8 @@ CNcFrameTestApp theApp;
 int main(int argc, char** argv)
 {
     int code = 0;
-    if (ZvRerunUnmanagedUnderWine(&code))
+    if (!StartUnmanagedTestProgram(code))
         return code;
-    AfxWinInit(::GetModuleHandle(NULL), NULL, ::GetCommandLine(), SW_SHOWNORMAL);
     theApp.UseRegistry();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
