@@ -102,13 +102,9 @@ TEST_F(Backgrounds, AtEightBitsTheOfficeLooksLeaveTheBackgroundToTheCaller)
 
 TEST_F(Backgrounds, AComboInADockedToolBarShowsTheToolBarGradient)
 {
-    CFrameWnd* frame = new CFrameWnd;
-    ASSERT_TRUE(frame->Create(NULL, _T("frame"), WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300)));
-    ASSERT_TRUE(CExtControlBar::FrameEnableDocking(frame));
-    PaintTestToolBar* toolBar = new PaintTestToolBar;
-    toolBar->m_bAutoDelete = TRUE;
-    ASSERT_TRUE(toolBar->Create(_T("tools"), frame, 0xE800, WS_CHILD | WS_VISIBLE | CBRS_TOP));
-    toolBar->EnableDocking(CBRS_ALIGN_ANY);
+    CFrameWnd* frame = nullptr;
+    PaintTestToolBar* toolBar = nullptr;
+    ASSERT_NO_FATAL_FAILURE(CreateToolBarFrame(frame, toolBar));
     CWnd combo;
     ASSERT_TRUE(combo.Create(_T("STATIC"), NULL, WS_CHILD, CRect(50, 5, 110, 27), toolBar, 3));
 

@@ -335,13 +335,9 @@ TEST_F(NativeXPParts, FloatingCaptionLeavesItsBackgroundToTheWindowPart)
 
 TEST_F(NativeXPParts, DockedToolBarsShowTheRebarOverTheirDockBar)
 {
-    CFrameWnd* frame = new CFrameWnd;
-    ASSERT_TRUE(frame->Create(NULL, _T("frame"), WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300)));
-    ASSERT_TRUE(CExtControlBar::FrameEnableDocking(frame));
-    PaintTestToolBar* toolBar = new PaintTestToolBar;
-    toolBar->m_bAutoDelete = TRUE;
-    ASSERT_TRUE(toolBar->Create(_T("tools"), frame, 0xE800, WS_CHILD | WS_VISIBLE | CBRS_TOP));
-    toolBar->EnableDocking(CBRS_ALIGN_ANY);
+    CFrameWnd* frame = nullptr;
+    PaintTestToolBar* toolBar = nullptr;
+    ASSERT_NO_FATAL_FAILURE(CreateToolBarFrame(frame, toolBar));
     frame->DockControlBar(toolBar, AFX_IDW_DOCKBAR_TOP);
     frame->RecalcLayout();
     CWnd combo;

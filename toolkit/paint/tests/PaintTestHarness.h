@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "paint/PaintDib32.h"
 #include "paint/PaintManager.h"
 
 // Processes pending messages without blocking.
@@ -33,14 +34,7 @@ public:
     PaintDib(int width, int height, COLORREF fill = RGB(255, 255, 255)) : m_width(width), m_height(height)
     {
         m_dc.CreateCompatibleDC(NULL);
-        BITMAPINFO bmi = {};
-        bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        bmi.bmiHeader.biWidth = width;
-        bmi.bmiHeader.biHeight = -height;
-        bmi.bmiHeader.biPlanes = 1;
-        bmi.bmiHeader.biBitCount = 32;
-        bmi.bmiHeader.biCompression = BI_RGB;
-        HBITMAP h = ::CreateDIBSection(m_dc, &bmi, DIB_RGB_COLORS, (void**)&m_bits, NULL, 0);
+        HBITMAP h = zvpaint::CreateDib32(m_dc, width, -height, &m_bits);
         m_bitmap.Attach(h);
         m_old = ::SelectObject(m_dc, h);
         Fill(fill);
@@ -89,15 +83,8 @@ private:
 // distinct colours per region make "which part was drawn" a one-pixel check.
 inline HBITMAP MakeProbeBitmap(int width, int height, const std::function<DWORD(int x, int y)>& pixel)
 {
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = width;
-    bmi.bmiHeader.biHeight = -height;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
     DWORD* bits = nullptr;
-    HBITMAP h = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, (void**)&bits, NULL, 0);
+    HBITMAP h = zvpaint::CreateDib32(NULL, width, -height, &bits);
     if (h != NULL)
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)

@@ -214,6 +214,40 @@ TEST(CmdIcon, EmptyIconIsFullyTransparent)
     EXPECT_FALSE(icon.CreateEmptyIcon(COLORREF(-1), 0, 16));
 }
 
+// The check and radio glyphs: opaque glyph pixels on a transparent field,
+// a different shape each, and no icon for an empty size.
+TEST(CmdIcon, GlyphIconsDrawTheirMarkOnATransparentField)
+{
+    std::vector<std::vector<bool>> marks;
+    for (bool radio : {false, true})
+    {
+        SCOPED_TRACE(radio ? "radio" : "check");
+        CExtCmdIcon icon;
+        auto create = [&](int height)
+        {
+            return radio ? icon.CreateRadioDotIcon(NULL, RGB(0, 0, 128), COLORREF(-1), 16, height)
+                         : icon.CreateCheckMarkIcon(NULL, RGB(0, 0, 128), COLORREF(-1), 16, height);
+        };
+        ASSERT_TRUE(create(16));
+        ASSERT_EQ(CSize(16, 16), icon.GetSize());
+        std::vector<bool> opaque;
+        int inked = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+            {
+                BYTE alpha = 0;
+                const COLORREF c = icon.m_bmpNormal.GetPixelColor(x, y, &alpha);
+                opaque.push_back(alpha != 0);
+                inked += alpha == 255 && c == RGB(0, 0, 128);
+            }
+        EXPECT_FALSE(opaque.front() || opaque.back()) << "the corners are field";
+        EXPECT_GT(inked, 0) << "the mark is drawn in the glyph colour";
+        marks.push_back(opaque);
+        EXPECT_FALSE(create(0));
+    }
+    EXPECT_NE(marks[0], marks[1]);
+}
+
 TEST(CmdIcon, BitmapHandleIsDeletedAfterALoadAndKeptAfterAFailure)
 {
     HBITMAP h = MakeProbeBitmap(4, 4, [](int x, int) { return x == 0 ? ArgbOf(RGB(255, 0, 255)) : ArgbOf(kRed); });

@@ -4,23 +4,6 @@
 
 #include <gtest/gtest.h>
 
-void PumpDialogs()
-{
-    for (int round = 0; round < 3; ++round)
-    {
-        MSG msg;
-        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
-        {
-            if (!AfxGetThread()->PreTranslateMessage(&msg))
-            {
-                ::TranslateMessage(&msg);
-                ::DispatchMessage(&msg);
-            }
-        }
-        ::Sleep(20);
-    }
-}
-
 namespace
 {
 std::function<void(CExtResizablePropertySheet&)> g_body;

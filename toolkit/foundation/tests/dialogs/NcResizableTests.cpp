@@ -24,14 +24,6 @@ void Pump()
     PumpDialogs();
 }
 
-CRect ChildRect(HWND parent, HWND child)
-{
-    CRect rc;
-    ::GetWindowRect(child, &rc);
-    ::MapWindowPoints(NULL, parent, (LPPOINT)&rc, 2);
-    return rc;
-}
-
 class GripFrameTheme : public CTestFrameTheme
 {
 public:

@@ -1,6 +1,7 @@
 // The resource-managed dialog, page and sheet: templates in the preferred
 // language, the property-sheet font rules, DLGINIT data, mirroring and the
 // modal run.
+#include "DialogTestUtil.h"
 #include "ExtResPP.h"
 #include <afxdisp.h>
 #include "ResourceManager.h"
@@ -13,16 +14,6 @@
 namespace
 {
 const WORD kEnglish = 0x0409, kGerman = 0x0407;
-
-void Pump()
-{
-    MSG msg;
-    while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
-    {
-        ::TranslateMessage(&msg);
-        ::DispatchMessage(&msg);
-    }
-}
 
 CString WindowText(HWND h)
 {
@@ -307,7 +298,7 @@ TEST_F(ResPage, APageWithAControlNamedByClassIdIsCreatedThroughTheControlContain
     CExtResPS sheet(_T("Sheet"));
     sheet.AddPage(&page);
     ASSERT_TRUE(sheet.Create(NULL, WS_POPUP | WS_CAPTION));
-    Pump();
+    PumpQueued();
     ASSERT_NE(nullptr, page.m_hWnd);
     EXPECT_NE(nullptr, ::GetDlgItem(page.m_hWnd, IDC_EDIT));
     EXPECT_EQ(nullptr, ::GetDlgItem(page.m_hWnd, IDC_LABEL)); // no such control is registered
@@ -344,7 +335,7 @@ TEST_F(ResPage, AWizardOfThreePagesRunsOverTheAdjustedTemplates)
                    {
                        s_faces->push_back(FontFace(s_sheet->GetActivePage()->m_hWnd));
                        s_sheet->PressButton(i < 2 ? PSBTN_NEXT : PSBTN_CANCEL);
-                       Pump();
+                       PumpQueued();
                    }
                });
     sheet.DoModal();

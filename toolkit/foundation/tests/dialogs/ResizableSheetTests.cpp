@@ -28,14 +28,6 @@ void Pump()
     }
 }
 
-CRect ChildRect(HWND parent, HWND child)
-{
-    CRect rc;
-    ::GetWindowRect(child, &rc);
-    ::MapWindowPoints(NULL, parent, (LPPOINT)&rc, 2);
-    return rc;
-}
-
 // Runs body inside a classic wizard of three pages.
 void RunWizard(const std::function<void(CExtResizablePropertySheet&)>& body)
 {

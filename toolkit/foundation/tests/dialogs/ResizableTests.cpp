@@ -1,5 +1,6 @@
 // Anchors, the size gripper and the background and system-menu layer of the
 // resizable dialog.
+#include "DialogTestUtil.h"
 #include "ExtPopupSeam.h"
 #include "ExtResizableDialog.h"
 #include "PaintManager.h"
@@ -13,24 +14,6 @@
 
 namespace
 {
-void Pump()
-{
-    MSG msg;
-    while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
-    {
-        ::TranslateMessage(&msg);
-        ::DispatchMessage(&msg);
-    }
-}
-
-CRect ChildRect(HWND parent, HWND child)
-{
-    CRect rc;
-    ::GetWindowRect(child, &rc);
-    ::MapWindowPoints(NULL, parent, (LPPOINT)&rc, 2);
-    return rc;
-}
-
 TEST(Anchors, ChildrenFollowTheirPercentagesWithTheRoundingOfTheRelayout)
 {
     const CRect child(10, 20, 60, 40); // in a client of 200 x 100
@@ -122,7 +105,7 @@ protected:
         };
         ASSERT_TRUE(dlg.Create(IDD_RESIZABLE));
         dlg.ShowWindow(SW_SHOWNORMAL);
-        Pump();
+        PumpQueued();
     }
 };
 
@@ -137,7 +120,7 @@ TEST_F(Resizable, AnchoredControlsFollowTheSizeAndTheFirstSizeIsTheMinimum)
     CRect label = ChildRect(dlg.m_hWnd, dlg.GetDlgItem(IDC_LABEL)->m_hWnd);
 
     dlg.SetWindowPos(NULL, 0, 0, window.Width() + 40, window.Height() + 30, SWP_NOMOVE | SWP_NOZORDER);
-    Pump();
+    PumpQueued();
     EXPECT_EQ(CRect(edit.left, edit.top, edit.right + 40, edit.bottom),
               ChildRect(dlg.m_hWnd, dlg.GetDlgItem(IDC_EDIT)->m_hWnd));
     EXPECT_EQ(CRect(ok.left + 40, ok.top + 30, ok.right + 40, ok.bottom + 30),
@@ -276,7 +259,7 @@ TEST_F(Resizable, TheThemeHearsTheEndOfEveryBackgroundPaint)
     };
     for (const Case& c : cases)
     {
-        Pump();
+        PumpQueued();
         theme->m_paintsDone.clear();
         c.paint();
         EXPECT_EQ(c.heard, theme->m_paintsDone) << c.name;

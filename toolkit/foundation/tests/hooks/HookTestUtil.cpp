@@ -1,5 +1,7 @@
 #include "HookTestUtil.h"
 
+#include "../../../paint/tests/PaintTestHarness.h"
+
 UINT g_nLoggedMin = WM_APP, g_nLoggedMax = WM_APP + 100;
 void (*g_pfnOnOriginalNcDestroy)(HWND) = NULL;
 
@@ -47,16 +49,10 @@ HWND CreateLoggingWindow(DWORD dwStyle, int x, int y, int cx, int cy, DWORD dwEx
                             ::GetModuleHandle(NULL), NULL);
 }
 
+// Without the thread's PreTranslateMessage: the hooks alone see the messages.
 void PumpPending()
 {
-    MSG msg;
-    while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
-    {
-        if (msg.message == WM_QUIT)
-            continue;
-        ::TranslateMessage(&msg);
-        ::DispatchMessage(&msg);
-    }
+    PaintTestPump();
 }
 
 void PumpFor(DWORD nMs)

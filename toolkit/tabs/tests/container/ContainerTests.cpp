@@ -8,26 +8,11 @@
 
 #include "ExtTabPageContainerWnd.h"
 #include "PaintManager.h"
+#include "../../../foundation/tests/dialogs/DialogTestUtil.h"
+#include "../../../paint/tests/PaintTestHarness.h"
 
 namespace
 {
-void Pump()
-{
-    for (int round = 0; round < 3; ++round)
-    {
-        MSG msg;
-        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
-        {
-            if (!AfxGetThread()->PreTranslateMessage(&msg))
-            {
-                ::TranslateMessage(&msg);
-                ::DispatchMessage(&msg);
-            }
-        }
-        ::Sleep(20);
-    }
-}
-
 void SendKeys(std::initializer_list<WORD> keys)
 {
     std::vector<INPUT> in;
@@ -47,41 +32,8 @@ void SendKeys(std::initializer_list<WORD> keys)
         in.push_back(up);
     }
     ::SendInput((UINT)in.size(), in.data(), sizeof(INPUT));
-    Pump();
+    PumpDialogs();
 }
-
-// A 32-bit top-down memory bitmap filled with one colour.
-class Dib
-{
-public:
-    Dib(int cx, int cy, COLORREF fill) : m_cx(cx)
-    {
-        BITMAPINFO bi = {};
-        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), cx, -cy, 1, 32, BI_RGB};
-        m_bitmap = ::CreateDIBSection(NULL, &bi, DIB_RGB_COLORS, (void**)&m_bits, NULL, 0);
-        m_dc.CreateCompatibleDC(NULL);
-        m_old = m_dc.SelectObject(CBitmap::FromHandle(m_bitmap));
-        m_dc.FillSolidRect(0, 0, cx, cy, fill);
-    }
-    ~Dib()
-    {
-        m_dc.SelectObject(m_old);
-        ::DeleteObject(m_bitmap);
-    }
-    HDC hdc() { return m_dc.GetSafeHdc(); }
-    COLORREF At(int x, int y) const
-    {
-        const DWORD p = m_bits[y * m_cx + x];
-        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-    }
-
-private:
-    int m_cx;
-    HBITMAP m_bitmap;
-    DWORD* m_bits = nullptr;
-    CDC m_dc;
-    CBitmap* m_old;
-};
 
 // Records the selection changes it is told about and can refuse them.
 class CTestContainer : public CExtTabPageContainerWnd
@@ -139,9 +91,9 @@ protected:
     {
         m_dlg.SetWindowPos(&CWnd::wndTopMost, 40, 40, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
         m_dlg.SetForegroundWindow();
-        Pump();
+        PumpDialogs();
         ::SetFocus(m_container.GetPageHwnd(page));
-        Pump();
+        PumpDialogs();
     }
 
     CDialog m_dlg;
@@ -295,20 +247,20 @@ TEST_F(Container, PrintingPaintsTheBorderAroundTheClientAreaAtItsOrigin)
     CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
     const COLORREF face = pm->GetColor(1000, &bordered), none = RGB(255, 0, 255);
     {
-        Dib dib(window.Width(), window.Height(), none);
-        bordered.SendMessage(WM_PRINT, (WPARAM)dib.hdc(), PRF_NONCLIENT | PRF_CLIENT);
-        EXPECT_EQ(pm->GetColor(COLOR_BTNSHADOW, &bordered), dib.At(0, 0));
-        EXPECT_EQ(pm->GetColor(COLOR_BTNHIGHLIGHT, &bordered), dib.At(window.Width() - 1, window.Height() - 1));
-        EXPECT_EQ(face, dib.At(1, 1));
-        EXPECT_EQ(face, dib.At(window.Width() - 2, window.Height() - 2));
+        PaintDib dib(window.Width(), window.Height(), none);
+        bordered.SendMessage(WM_PRINT, (WPARAM)dib.dc().GetSafeHdc(), PRF_NONCLIENT | PRF_CLIENT);
+        EXPECT_EQ(pm->GetColor(COLOR_BTNSHADOW, &bordered), dib.Px(0, 0));
+        EXPECT_EQ(pm->GetColor(COLOR_BTNHIGHLIGHT, &bordered), dib.Px(window.Width() - 1, window.Height() - 1));
+        EXPECT_EQ(face, dib.Px(1, 1));
+        EXPECT_EQ(face, dib.Px(window.Width() - 2, window.Height() - 2));
     }
     {
         // The client alone, from the DC's origin.
-        Dib dib(window.Width(), window.Height(), none);
-        bordered.SendMessage(WM_PRINTCLIENT, (WPARAM)dib.hdc(), PRF_CLIENT);
-        EXPECT_EQ(face, dib.At(0, 0));
-        EXPECT_EQ(face, dib.At(client.Width() - 1, client.Height() - 1));
-        EXPECT_EQ(none, dib.At(client.Width(), client.Height()));
+        PaintDib dib(window.Width(), window.Height(), none);
+        bordered.SendMessage(WM_PRINTCLIENT, (WPARAM)dib.dc().GetSafeHdc(), PRF_CLIENT);
+        EXPECT_EQ(face, dib.Px(0, 0));
+        EXPECT_EQ(face, dib.Px(client.Width() - 1, client.Height() - 1));
+        EXPECT_EQ(none, dib.Px(client.Width(), client.Height()));
     }
     bordered.DestroyWindow();
     g_PaintManagerHolder.InstallPaintManagerByClass(theme);
