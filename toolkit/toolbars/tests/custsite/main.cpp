@@ -1,17 +1,12 @@
 // Test entry: one application object, as the program has one, and OLE on
 // the UI thread for command drag and drop.
-#include <afxwin.h>
-#include <gtest/gtest.h>
 #include <ole2.h>
+
+#include "foundation/tests/ToolkitTestMain.h"
 
 namespace
 {
-class CTestApp : public CWinApp
-{
-public:
-    CTestApp() : CWinApp(_T("ZvCustSiteTests")) {}
-};
-CTestApp theApp;
+CToolkitTestApp theApp(_T("ZvCustSiteTests"));
 } // namespace
 
 int main(int argc, char** argv)

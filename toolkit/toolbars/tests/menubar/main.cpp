@@ -1,6 +1,5 @@
 // Test entry: one application object, as the program has one.
-#include <afxwin.h>
-#include <gtest/gtest.h>
+#include "foundation/tests/ToolkitTestMain.h"
 
 #include <utility>
 #include <vector>
@@ -20,7 +19,5 @@ CTestApp theApp;
 
 int main(int argc, char** argv)
 {
-    AfxWinInit(::GetModuleHandle(NULL), NULL, ::GetCommandLine(), SW_SHOWNORMAL);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return RunToolkitTests(argc, argv);
 }
