@@ -1,20 +1,12 @@
 // Test entry: one application object, as the program has one.
-#include <afxwin.h>
-#include <gtest/gtest.h>
+#include "foundation/tests/ToolkitTestMain.h"
 
 namespace
 {
-class CTestApp : public CWinApp
-{
-public:
-    CTestApp() : CWinApp(_T("ZvScrollTests")) {}
-};
-CTestApp theApp;
+CToolkitTestApp theApp(_T("ZvScrollTests"));
 } // namespace
 
 int main(int argc, char** argv)
 {
-    AfxWinInit(::GetModuleHandle(NULL), NULL, ::GetCommandLine(), SW_SHOWNORMAL);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return RunToolkitTests(argc, argv);
 }
