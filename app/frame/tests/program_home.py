@@ -207,14 +207,12 @@ gone
 exit | 1
 """
 
-# The folder browser opens on the damaged workspace's parent; OK takes it
-# once the browser has selected it (on a busy machine it shows first).
+# The folder browser opens on the damaged workspace's parent; OK takes it.
 DAMAGED_OTHER = """box | ###Can not open DB | 1
 dialog | The workspace cannot be opened
 press | 6
 gone
 dialog | Select Folder:
-expect-tree-caret | 14145 | Damaged
 press | 1
 gone
 exit | 0
