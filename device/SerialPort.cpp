@@ -468,11 +468,19 @@ bool CSerialPort::WaitOnce(DWORD timeoutMs, BOOL& arrived)
     const DWORD spent = GetTickCount() - t0;
     timeoutMs = spent < timeoutMs ? timeoutMs - spent : 0;
     // Bytes that came before the wait was armed raise no event, hence the look
-    // at the queue once it is armed.
-    if (PeekWaiting() == 0 && AwaitWaitEnd(timeoutMs))
+    // at the queue once it is armed; and Wine can lose the end of a wait for
+    // good, so the queue is looked at again after each slice of the wait.
+    const DWORD armed = GetTickCount();
+    while (PeekWaiting() == 0)
     {
-        arrived = (CurWait().mask & EV_RXCHAR) != 0 || PeekWaiting() != 0;
-        return true;
+        const DWORD waited = GetTickCount() - armed;
+        if (waited >= timeoutMs)
+            break;
+        if (AwaitWaitEnd((std::min)(timeoutMs - waited, kWaitSliceMs)))
+        {
+            arrived = (CurWait().mask & EV_RXCHAR) != 0 || PeekWaiting() != 0;
+            return true;
+        }
     }
     EndWait();
     arrived = PeekWaiting() != 0;
