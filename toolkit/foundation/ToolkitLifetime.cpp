@@ -1,6 +1,6 @@
 // The construction and destruction lists of the toolkit's process-wide
-// objects. Objects of toolkit parts that do not exist yet keep their place
-// as comments, so each is built into the right spot when it comes.
+// objects. Objects kept elsewhere (class statics, constant data) keep their
+// place here as comments, so the order stays readable in one spot.
 #include "ToolkitLifetime.h"
 
 #include "ExtCmdManager.h"
@@ -15,12 +15,37 @@
 #include "ResourceManager.h"
 #include "bars/ExtControlBar.h"
 #include "controls/ExtIPAddressCtrl.h"
+#include "bars/ExtDynamicControlBar.h"
+#include "controls/ExtProgressWnd.h"
+#include "grid/ExtGridCellAddress.h"
+#include "grid/ExtGridCellButton.h"
+#include "grid/ExtGridCellCheck.h"
+#include "grid/ExtGridCellColor.h"
+#include "grid/ExtGridCellCombo.h"
+#include "grid/ExtGridCellDateTime.h"
+#include "grid/ExtGridCellFile.h"
+#include "grid/ExtGridCellFont.h"
+#include "grid/ExtGridCellHeader.h"
+#include "grid/ExtGridCellHyperLink.h"
+#include "grid/ExtGridCellNumber.h"
+#include "grid/ExtGridCellNumberKinds.h"
+#include "grid/ExtGridCellPicture.h"
+#include "grid/ExtGridCellProgress.h"
+#include "grid/ExtGridCellSlider.h"
 #include "grid/ExtGridCellText.h"
+#include "grid/ExtGridCellUpDown.h"
+#include "grid/ExtGridCellVariant.h"
 #include "grid/ExtGridSortOrder.h"
+#include "grid/ExtPropertyGrid.h"
+#include "grid/ExtPropertyStore.h"
+#include "reportgrid/ExtReportGridColumn.h"
+#include "reportgrid/ExtReportGridDataProvider.h"
+#include "ribbon/ExtRibbonNode.h"
 #include "paint/ExtBitmap.h"
 #include "tabs/ExtTabPageContainerWnd.h"
 #include "tabs/ExtTabWnd.h"
 #include "toolbars/ExtCustomizeSite.h"
+#include "toolbars/ExtCustomizeTips.h"
 #include "toolbars/ExtToolControlBar.h"
 
 CExtExplicitGlobal<CExtBitmap> g_SharedBitmapSlot;
@@ -37,16 +62,51 @@ template <class T> void BuildSlot(CExtExplicitGlobal<T>& slot, LPCSTR strObject,
 }
 
 // The toolkit's serialisable and dynamically created classes, in the order
-// of the class list. Classes to come take their place when they exist: the
-// other grid cells in the alphabetical order of the first five, then after
-// the themes the report-grid column and item, the dynamic control bar, the
-// progress window, the three customization classes, the seven property-grid
-// classes and the thirteen ribbon nodes.
+// of the class list.
 const CRuntimeClass* const g_toolkitClasses[] = {
     RUNTIME_CLASS(CExtGridCell),
+    RUNTIME_CLASS(CExtGridCellBool),
+    RUNTIME_CLASS(CExtGridCellButton),
+    RUNTIME_CLASS(CExtGridCellCheckBox),
+    RUNTIME_CLASS(CExtGridCellCheckListComboBox),
+    RUNTIME_CLASS(CExtGridCellColor),
+    RUNTIME_CLASS(CExtGridCellComboBox),
+    RUNTIME_CLASS(CExtGridCellCurrency),
+    RUNTIME_CLASS(CExtGridCellDateTime),
+    RUNTIME_CLASS(CExtGridCellDropListComboBox),
+    RUNTIME_CLASS(CExtGridCellDuration),
     RUNTIME_CLASS(CExtGridCellEx),
+    RUNTIME_CLASS(CExtGridCellFile),
+    RUNTIME_CLASS(CExtGridCellFileImage),
+    RUNTIME_CLASS(CExtGridCellFolder),
+    RUNTIME_CLASS(CExtGridCellFont),
+    RUNTIME_CLASS(CExtGridCellFontFaceName),
+    RUNTIME_CLASS(CExtGridCellFraction),
+    RUNTIME_CLASS(CExtGridCellHeader),
+    RUNTIME_CLASS(CExtGridCellHeaderFilter),
+    RUNTIME_CLASS(CExtGridCellHotKey),
+    RUNTIME_CLASS(CExtGridCellHyperLink),
+    RUNTIME_CLASS(CExtGridCellIPAddress),
+    RUNTIME_CLASS(CExtGridCellInplaceSlider),
+    RUNTIME_CLASS(CExtGridCellNumber),
+    RUNTIME_CLASS(CExtGridCellNumberBase),
+    RUNTIME_CLASS(CExtGridCellObjectSize),
+    RUNTIME_CLASS(CExtGridCellPassword),
+    RUNTIME_CLASS(CExtGridCellPercentage),
+    RUNTIME_CLASS(CExtGridCellPicture),
+    RUNTIME_CLASS(CExtGridCellPictureBase),
+    RUNTIME_CLASS(CExtGridCellPictureRef),
+    RUNTIME_CLASS(CExtGridCellProgress),
+    RUNTIME_CLASS(CExtGridCellRadioButton),
+    RUNTIME_CLASS(CExtGridCellScientific),
+    RUNTIME_CLASS(CExtGridCellSlider),
     RUNTIME_CLASS(CExtGridCellString),
     RUNTIME_CLASS(CExtGridCellStringDM),
+    RUNTIME_CLASS(CExtGridCellUpDown),
+    RUNTIME_CLASS(CExtGridCellUpDownColorPart),
+    RUNTIME_CLASS(CExtGridCellUpDownFontWeight),
+    RUNTIME_CLASS(CExtGridCellUpDownRectPart),
+    RUNTIME_CLASS(CExtGridCellVariant),
     RUNTIME_CLASS(CExtGridDataSortOrder),
     RUNTIME_CLASS(CExtPaintManager),
     RUNTIME_CLASS(CExtPaintManagerNativeXP),
@@ -65,6 +125,33 @@ const CRuntimeClass* const g_toolkitClasses[] = {
     RUNTIME_CLASS(CExtPaintManagerStudio2005),
     RUNTIME_CLASS(CExtPaintManagerStudio2008),
     RUNTIME_CLASS(CExtPaintManagerXP),
+    RUNTIME_CLASS(CExtReportGridColumn),
+    RUNTIME_CLASS(CExtReportGridItem),
+    RUNTIME_CLASS(CExtDynamicControlBar),
+    RUNTIME_CLASS(CExtProgressWnd),
+    RUNTIME_CLASS(CExtCustomizeCmdKeyTip),
+    RUNTIME_CLASS(CExtCustomizeCmdScreenTip),
+    RUNTIME_CLASS(CExtCustomizeCmdTreeNode),
+    RUNTIME_CLASS(CExtPropertyCategory),
+    RUNTIME_CLASS(CExtPropertyGridCellArea),
+    RUNTIME_CLASS(CExtPropertyGridCellCompound),
+    RUNTIME_CLASS(CExtPropertyItem),
+    RUNTIME_CLASS(CExtPropertyStore),
+    RUNTIME_CLASS(CExtPropertyValue),
+    RUNTIME_CLASS(CExtPropertyValueCompound),
+    RUNTIME_CLASS(CExtRibbonNode),
+    RUNTIME_CLASS(CExtRibbonNodeDialogLauncher),
+    RUNTIME_CLASS(CExtRibbonNodeFile),
+    RUNTIME_CLASS(CExtRibbonNodeGallery),
+    RUNTIME_CLASS(CExtRibbonNodeGroup),
+    RUNTIME_CLASS(CExtRibbonNodeLabel),
+    RUNTIME_CLASS(CExtRibbonNodeMdiRightButtons),
+    RUNTIME_CLASS(CExtRibbonNodeQuickAccessButtonsCollection),
+    RUNTIME_CLASS(CExtRibbonNodeRightButtonsCollection),
+    RUNTIME_CLASS(CExtRibbonNodeTabPage),
+    RUNTIME_CLASS(CExtRibbonNodeTabPageCollection),
+    RUNTIME_CLASS(CExtRibbonNodeToolButton),
+    RUNTIME_CLASS(CExtRibbonNodeToolGroup),
 };
 
 template <class T>

@@ -135,9 +135,14 @@ TEST_F(ToolkitLifetimeTest, TheFiveAnimationSetsAndTheToolkitClassesAreThereAfte
         EXPECT_EQ(expected[i][0], set.GetStepCount()) << i;
         EXPECT_EQ(expected[i][1], set.GetStepTime()) << i;
     }
-    EXPECT_EQ(22, ExtRegisterToolkitClasses());
-    for (LPCSTR name : {"CExtGridCell", "CExtGridDataSortOrder", "CExtPaintManager",
-                        "CExtPaintManagerOffice2007_R2_LunaBlue", "CExtPaintManagerXP"})
+    EXPECT_EQ(88, ExtRegisterToolkitClasses());
+    // One of each kind: grid cells, themes, report grid, bars and controls,
+    // customization, property grid, ribbon nodes.
+    for (LPCSTR name :
+         {"CExtGridCell", "CExtGridCellFontFaceName", "CExtGridCellVariant", "CExtGridDataSortOrder",
+          "CExtPaintManager", "CExtPaintManagerOffice2007_R2_LunaBlue", "CExtPaintManagerXP", "CExtReportGridItem",
+          "CExtDynamicControlBar", "CExtProgressWnd", "CExtCustomizeCmdKeyTip", "CExtCustomizeCmdTreeNode",
+          "CExtPropertyValueCompound", "CExtRibbonNode", "CExtRibbonNodeToolGroup"})
     {
         CRuntimeClass* rc = CRuntimeClass::FromName(name);
         ASSERT_NE((CRuntimeClass*)NULL, rc) << name;
