@@ -870,7 +870,10 @@ protected:
     // The grid colours of Luna Blue, or of the other looks.
     void InitGridColors(bool lunaBlue);
     // The separator image at an item's trailing edge (orientation 0-3).
-    void PaintTabSeparator(CDC& dc, const RECT& itemRect, int orientation);
+    void PaintTabSeparator(CDC& dc, const RECT& itemRect, int orientation, BYTE alpha);
+    // One state image of a tab item skin, tinted when `tint` is not -1.
+    void PaintTabItemSkin(CDC& dc, CExtBitmapCache& skin, const SkinMetrics& metrics, const RECT& itemRect,
+                          bool horizontal, int row, COLORREF tint);
     // The lines of a grid's outer cell after its background.
     void PaintOuterCellLines(CDC& dc, const RECT& rect, LONG columnIndex, LONG rowIndex, INT code, DWORD stateFlags,
                              CObject* grid);

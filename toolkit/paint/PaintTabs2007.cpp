@@ -9,6 +9,7 @@
 #include "PaintPartsDraw.h"
 #include "PaintSubjectQueries.h"
 #include "bars/ExtDynamicControlBar.h"
+#include "ribbon/ExtRibbonButtons.h"
 
 using namespace zvpaint;
 
@@ -19,10 +20,11 @@ const DWORD kStyleGroupMode = 0x80;
 const DWORD kStyleNoIcons = 0x2000000;
 const UINT kObsidianThemeId = 29910;
 
-// What a tab window tells about the item being painted.
+// What a tab window or a bar button (a ribbon tab) tells about the item being painted.
 struct TabItemFacts
 {
     bool isTab = false, enabled = true, forced = false;
+    CExtBarButton* button = nullptr;
     CExtCmdIcon* closeIcon = nullptr;
     int closeState = 0;
     RECT closeRect = {0, 0, 0, 0};
@@ -36,7 +38,11 @@ TabItemFacts ReadTabItem(CObject* source, LPARAM param)
     CExtPaintSubjectQueries& q = ExtPaintSubjectQueries();
     f.isTab = q.IsTabWnd(source);
     if (!f.isTab)
+    {
+        f.button = DYNAMIC_DOWNCAST(CExtBarButton, source);
+        f.enabled = f.button == nullptr || !f.button->IsDisabled();
         return f;
+    }
     const LONG index = (LONG)param;
     f.style = q.GetTabWndStyle(source);
     if (!q.HasTabItem(source, index))
@@ -51,6 +57,20 @@ TabItemFacts ReadTabItem(CObject* source, LPARAM param)
     CObject* bar = q.GetTabItemAssociatedObject(source, index);
     f.forced = CExtDynamicControlBar::GetForcedTabColors(bar, f.forcedText, f.forcedBackground);
     return f;
+}
+
+// A tab item is hovered or pressed by the strip's indices; a bar button by its own states.
+void ItemHoverAndPressed(const TabItemFacts& f, CObject* source, LPARAM param, bool& hover, bool& pressed)
+{
+    if (f.button != nullptr)
+    {
+        hover = f.button->IsHover();
+        pressed = f.button->IsPressed();
+        return;
+    }
+    CExtPaintSubjectQueries& q = ExtPaintSubjectQueries();
+    hover = f.enabled && (LONG)param == q.GetTabHoverIndex(source);
+    pressed = f.enabled && (LONG)param == q.GetTabPushedIndex(source);
 }
 
 bool DrawsIcon(CExtCmdIcon* icon, const TabItemFacts& f)
@@ -107,7 +127,7 @@ void PaintClassicTabItem(CExtPaintManager& pm, CDC& dc, const TabItemArgs& a, bo
         dc, a.itemsArea, a.topOrLeft, a.horizontal, selected, f.enabled, a.centeredText, a.groupMode, a.activeInGroup,
         a.inverted, DrawsIcon(a.icon, f), a.itemRect, a.textSize.cx, a.textSize.cy, a.font, a.text, a.icon, f.closeIcon,
         f.closeState, f.closeRect, text, background, pick(a.forced[2], ids.topLeft), pick(a.forced[3], ids.bottomRight),
-        pick(a.forced[4], ids.separator), true, a.source);
+        pick(a.forced[4], ids.separator), f.button == nullptr, a.source);
 }
 
 CWnd* AsWindow(CObject* source)
@@ -158,16 +178,14 @@ auto CExtPaintManagerOffice2007_Impl::PaintTabItem(CDC& dc, const RECT& itemsAre
                                                    COLORREF forcedBorderDark) -> void
 {
     ZV_TAB_ITEM_ARGS
-    CExtPaintSubjectQueries& q = ExtPaintSubjectQueries();
     if (IsHighContrast())
         return PaintClassicTabItem(*this, dc, args, true);
-    if (!q.IsTabWnd(source))
-        return PaintClassicTabItem(*this, dc, args, false);
     const TabItemFacts f = ReadTabItem(source, param);
+    if (!f.isTab && f.button == nullptr)
+        return PaintClassicTabItem(*this, dc, args, false);
     bool effSelected = selected && !groupMode;
-    const LONG index = (LONG)param;
-    const bool hover = f.enabled && index == q.GetTabHoverIndex(source);
-    const bool pressed = f.enabled && index == q.GetTabPushedIndex(source);
+    bool hover = false, pressed = false;
+    ItemHoverAndPressed(f, source, param, hover, pressed);
     COLORREF fText = forcedText, fBack = forcedBackground1;
     if (f.forced)
     {
@@ -180,51 +198,65 @@ auto CExtPaintManagerOffice2007_Impl::PaintTabItem(CDC& dc, const RECT& itemsAre
         textColor = f.enabled ? m_clrTabText[0] : GetColor(1017, source, param);
     if (effSelected && f.enabled)
         textColor = m_clrTabText[1];
-    const int row = !effSelected ? m_nTabStateRow[pressed ? 2
-                                                  : hover ? 1
-                                                          : 0]
-                                 : m_nTabStateRow[(hover && !pressed) ? 4 : 3];
+    int row = !effSelected ? m_nTabStateRow[pressed ? 2 : hover ? 1 : 0] : m_nTabStateRow[(hover && !pressed) ? 4 : 3];
     int orientation = topOrLeft ? (horizontal ? 0 : 2) : (horizontal ? 1 : 3);
     if (groupMode)
         orientation ^= 1;
-    const bool tinted =
-        fBack != COLORREF(-1) && (f.forced || IsKindOfClassNamed(source, "CExtDynTabWnd") ||
-                                  IsKindOfClassNamed(source, "CExtDynAutoHideArea") || q.IsMdiTabStrip(source));
+    const bool tinted = fBack != COLORREF(-1) && (f.forced || IsKindOfClassNamed(source, "CExtDynTabWnd") ||
+                                                  IsKindOfClassNamed(source, "CExtDynAutoHideArea") ||
+                                                  ExtPaintSubjectQueries().IsMdiTabStrip(source));
     if (tinted && fText != COLORREF(-1))
         textColor = fText;
-    CExtBitmapCache& skin = m_skins[eSkinTabItem + orientation];
-    const SkinMetrics& metrics = m_skinMetrics[eSkinTabItem + orientation];
-    if (row >= 0 && !skin.IsEmpty())
+    if (row >= 0)
     {
-        const SIZE size = metrics.m_sizeFrame;
-        const RECT src = {0, size.cy * row, size.cx, size.cy * (row + 1)};
-        RECT dst = itemRect;
-        if (horizontal)
-            --dst.right;
-        else
-            --dst.bottom;
-        if (!tinted)
-            skin.AlphaBlendSkinPartsEx(dc.GetSafeHdc(), dst, src, metrics.m_rcMargins, 2, true, true, 255);
-        else
+        int slot = eSkinTabItem + orientation;
+        const CExtRibbonButtonTabPage* page = DYNAMIC_DOWNCAST(CExtRibbonButtonTabPage, f.button);
+        if (page != nullptr && page->IsSelectedTab())
         {
-            CExtBitmap copy;
-            copy.AssignFromOther(skin);
-            copy.Make32();
-            copy.AdjustHLS(COLORREF(-1), 0, 0, -0.5, -1.0);
-            copy.Colorize(COLORREF(-1), fBack);
-            copy.AlphaBlendSkinPartsEx(dc.GetSafeHdc(), dst, src, metrics.m_rcMargins, 2, true, true, 255);
+            // Themes without the ribbon's own tab image show the current page as hovered.
+            if (!m_skins[eSkinTabRibbonItem + orientation].IsEmpty())
+                slot = eSkinTabRibbonItem + orientation;
+            else
+                row = m_nTabStateRow[1];
         }
+        if (row >= 0 && !m_skins[slot].IsEmpty())
+            PaintTabItemSkin(dc, m_skins[slot], m_skinMetrics[slot], itemRect, horizontal, row,
+                             tinted ? fBack : COLORREF(-1));
     }
     RECT content = itemRect;
     ::InflateRect(&content, -3, -3);
     CommonPaintTabItem(dc, itemsArea, topOrLeft, horizontal, effSelected, f.enabled, centeredText, groupMode,
                        activeInGroup, invertedVerticalText, DrawsIcon(icon, f), content, textSize.cx, textSize.cy, font,
                        text, icon, f.closeIcon, f.closeState, f.closeRect, textColor, COLORREF(-1), COLORREF(-1),
-                       COLORREF(-1), COLORREF(-1), true, source);
-    PaintTabSeparator(dc, itemRect, orientation);
+                       COLORREF(-1), COLORREF(-1), f.button == nullptr, source);
+    const CExtRibbonButtonTabPage* page = DYNAMIC_DOWNCAST(CExtRibbonButtonTabPage, f.button);
+    PaintTabSeparator(dc, itemRect, orientation, page != nullptr ? page->GetSeparatorIntensity() : BYTE(255));
 }
 
-void CExtPaintManagerOffice2007_Impl::PaintTabSeparator(CDC& dc, const RECT& itemRect, int orientation)
+void CExtPaintManagerOffice2007_Impl::PaintTabItemSkin(CDC& dc, CExtBitmapCache& skin, const SkinMetrics& metrics,
+                                                       const RECT& itemRect, bool horizontal, int row, COLORREF tint)
+{
+    const SIZE size = metrics.m_sizeFrame;
+    const RECT src = {0, size.cy * row, size.cx, size.cy * (row + 1)};
+    RECT dst = itemRect;
+    if (horizontal)
+        --dst.right;
+    else
+        --dst.bottom;
+    if (tint == COLORREF(-1))
+    {
+        skin.AlphaBlendSkinPartsEx(dc.GetSafeHdc(), dst, src, metrics.m_rcMargins, 2, true, true, 255);
+        return;
+    }
+    CExtBitmap copy;
+    copy.AssignFromOther(skin);
+    copy.Make32();
+    copy.AdjustHLS(COLORREF(-1), 0, 0, -0.5, -1.0);
+    copy.Colorize(COLORREF(-1), tint);
+    copy.AlphaBlendSkinPartsEx(dc.GetSafeHdc(), dst, src, metrics.m_rcMargins, 2, true, true, 255);
+}
+
+void CExtPaintManagerOffice2007_Impl::PaintTabSeparator(CDC& dc, const RECT& itemRect, int orientation, BYTE alpha)
 {
     CExtBitmapCache& separator = m_skins[eSkinTabSeparator + orientation];
     if (separator.IsEmpty())
@@ -251,7 +283,7 @@ void CExtPaintManagerOffice2007_Impl::PaintTabSeparator(CDC& dc, const RECT& ite
         break;
     }
     const RECT src = {0, 0, size.cx, size.cy};
-    separator.AlphaBlendSkinPartsEx(dc.GetSafeHdc(), dst, src, metrics.m_rcMargins, 2, true, true, 255);
+    separator.AlphaBlendSkinPartsEx(dc.GetSafeHdc(), dst, src, metrics.m_rcMargins, 2, true, true, alpha);
 }
 
 auto CExtPaintManagerOffice2007_Impl::IsTabItemHoverPainted(CExtTabWnd* tabWnd, LPARAM param) -> bool

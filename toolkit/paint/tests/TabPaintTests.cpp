@@ -5,6 +5,7 @@
 
 #include "bars/ExtDynamicControlBar.h"
 #include "paint/PaintSubjectQueries.h"
+#include "ribbon/ExtRibbonButtons.h"
 
 namespace
 {
@@ -42,6 +43,19 @@ private:
     CExtPaintSubjectQueries* m_old;
 };
 
+// A ribbon tab button whose states the test sets.
+class TabButton : public CExtRibbonButtonTabPage
+{
+public:
+    bool hover = false, pressed = false, disabled = false, current = false;
+    BYTE intensity = 255;
+    bool IsHover() const override { return hover; }
+    bool IsPressed() const override { return pressed; }
+    bool IsDisabled() const override { return disabled; }
+    bool IsSelectedTab() const override { return current; }
+    BYTE GetSeparatorIntensity() const override { return intensity; }
+};
+
 // Probe art: frame f, centre part of a nine-part image.
 COLORREF ProbeCentre(int frame)
 {
@@ -52,7 +66,7 @@ class Tabs : public ::testing::Test
 {
 protected:
     void PaintItem(PaintDib& dib, const RECT& item, int orientation, bool selected, LONG index = 1,
-                   const wchar_t* caption = L"")
+                   const wchar_t* caption = L"", CObject* source = NULL)
     {
         const bool horizontal = orientation <= 1, topOrLeft = orientation == 0 || orientation == 2;
         CFont* font = &m_pm.m_fontNormal;
@@ -60,8 +74,8 @@ protected:
             CExtPaintManager::MeasureTextRect(dib.dc(), (HFONT)font->GetSafeHandle(), caption, DT_SINGLELINE);
         const SIZE text = {measured.right - measured.left, measured.bottom - measured.top};
         m_pm.PaintTabItem(dib.dc(), RECT{0, 0, 300, 300}, topOrLeft, horizontal, selected, false, false, false, false,
-                          item, text, font, caption, NULL, &m_q.tab, index, COLORREF(-1), COLORREF(-1), COLORREF(-1),
-                          COLORREF(-1), COLORREF(-1));
+                          item, text, font, caption, NULL, source != NULL ? source : &m_q.tab, index, COLORREF(-1),
+                          COLORREF(-1), COLORREF(-1), COLORREF(-1), COLORREF(-1));
     }
     int CountNear(PaintDib& dib, COLORREF c)
     {
@@ -144,6 +158,89 @@ TEST_F(Tabs, HighContrastAndForeignSourcesOutlineSelectedItemsInXpAndBaseColours
         EXPECT_EQ(c.pm->GetColor(COLOR_3DDKSHADOW), dib.Px(89, 20)) << c.background;
         EXPECT_EQ(c.pm->GetColor(c.background), dib.Px(50, 30)) << c.background;
     }
+}
+
+TEST_F(Tabs, BarButtonsShowTheirOwnHoverPressAndDisabledStates)
+{
+    const struct
+    {
+        bool selected, hover, pressed;
+        int row; // -1: no image
+    } states[] = {{false, false, false, -1},
+                  {false, true, false, 1},
+                  {false, true, true, 2},
+                  {true, false, false, 3},
+                  {true, true, false, 4}};
+    TabButton button;
+    for (const auto& s : states)
+    {
+        button.hover = s.hover;
+        button.pressed = s.pressed;
+        PaintDib dib(100, 40, RGB(0, 0, 0));
+        PaintItem(dib, RECT{10, 10, 90, 34}, 0, s.selected, 1, L"", &button);
+        EXPECT_EQ(s.row < 0 ? RGB(0, 0, 0) : ProbeCentre(s.row), dib.Px(22, 22)) << "row " << s.row;
+    }
+    button.hover = button.pressed = false;
+    button.disabled = true;
+    PaintDib dib(120, 40, RGB(255, 255, 255));
+    PaintItem(dib, RECT{0, 0, 120, 30}, 0, false, 1, L"Statistics", &button);
+    EXPECT_EQ(0, CountNear(dib, m_pm.m_clrTabText[0]));
+    EXPECT_GT(CountNear(dib, m_pm.GetColor(1017)), 10);
+}
+
+TEST_F(Tabs, TheCurrentRibbonPageTakesTheRibbonTabImageOrElseTheHoverImage)
+{
+    TabButton button;
+    button.current = true;
+    // The item image is not used while the ribbon's own image is there.
+    m_pm.m_skins[CExtPaintManagerOffice2007_Impl::eSkinTabItem].Empty();
+    PaintDib dib(100, 40, RGB(0, 0, 0));
+    PaintItem(dib, RECT{10, 10, 90, 34}, 0, true, 1, L"", &button);
+    EXPECT_EQ(ProbeCentre(3), dib.Px(22, 22));
+
+    LunaBlue withoutRibbonImage;
+    withoutRibbonImage.m_skins[CExtPaintManagerOffice2007_Impl::eSkinTabRibbonItem].Empty();
+    dib.Fill(RGB(0, 0, 0));
+    const SIZE none = {0, 0};
+    withoutRibbonImage.PaintTabItem(dib.dc(), RECT{0, 0, 100, 40}, true, true, true, false, false, false, false,
+                                    RECT{10, 10, 90, 34}, none, NULL, L"", NULL, &button, 1, COLORREF(-1), COLORREF(-1),
+                                    COLORREF(-1), COLORREF(-1), COLORREF(-1));
+    EXPECT_EQ(ProbeCentre(1), dib.Px(22, 22));
+}
+
+TEST_F(Tabs, ARibbonTabsSeparatorShowsAsStronglyAsTheRibbonAsks)
+{
+    TabButton button;
+    const struct
+    {
+        BYTE intensity;
+        COLORREF separator;
+    } cases[] = {{0, RGB(0, 0, 0)}, {255, ProbeCentre(0)}};
+    for (const auto& c : cases)
+    {
+        button.intensity = c.intensity;
+        PaintDib dib(100, 40, RGB(0, 0, 0));
+        PaintItem(dib, RECT{10, 10, 90, 34}, 0, false, 1, L"", &button);
+        EXPECT_EQ(c.separator, dib.Px(89, 21)) << int(c.intensity);
+    }
+}
+
+TEST_F(Tabs, OnlyTabWindowsEndALongCaptionInAnEllipsis)
+{
+    TabButton button;
+    auto same = [&](const wchar_t* caption, const RECT& item)
+    {
+        PaintDib onTab(120, 40, RGB(255, 255, 255)), onButton(120, 40, RGB(255, 255, 255));
+        PaintItem(onTab, item, 0, false, 1, caption);
+        PaintItem(onButton, item, 0, false, 1, caption, &button);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 120; ++x)
+                if (onTab.Px(x, y) != onButton.Px(x, y))
+                    return false;
+        return true;
+    };
+    EXPECT_TRUE(same(L"Trips", RECT{0, 0, 120, 30}));
+    EXPECT_FALSE(same(L"Statistics of every trip", RECT{0, 0, 60, 30}));
 }
 
 TEST_F(Tabs, SeparatorSitsAtTheTrailingEdge)
