@@ -274,19 +274,21 @@ TEST_F(ResPage, PagesHaveHelpOnlyWhenTheMainWindowHandlesTheHelpCommand)
 {
     CWinThread* thread = AfxGetThread();
     CWnd* saved = thread->m_pMainWnd;
-    CFrameWnd plain;
-    CHelpFrame helping;
-    ASSERT_TRUE(plain.Create(NULL, _T("plain")));
-    ASSERT_TRUE(helping.Create(NULL, _T("helping")));
-    thread->m_pMainWnd = &plain;
+    // Frames delete themselves with their window: on the stack their members
+    // were freed again at the end, from blocks other objects had by then.
+    CFrameWnd* plain = new CFrameWnd;
+    CHelpFrame* helping = new CHelpFrame;
+    ASSERT_TRUE(plain->Create(NULL, _T("plain")));
+    ASSERT_TRUE(helping->Create(NULL, _T("helping")));
+    thread->m_pMainWnd = plain;
     CExtResPP without(IDD_PAGE_TWO);
-    thread->m_pMainWnd = &helping;
+    thread->m_pMainWnd = helping;
     CExtResPP with(IDD_PAGE_TWO);
     thread->m_pMainWnd = saved;
     EXPECT_FALSE(without.m_psp.dwFlags & PSP_HASHELP);
     EXPECT_TRUE(with.m_psp.dwFlags & PSP_HASHELP);
-    plain.DestroyWindow();
-    helping.DestroyWindow();
+    plain->DestroyWindow();
+    helping->DestroyWindow();
 }
 
 TEST_F(ResPage, APageWithAControlNamedByClassIdIsCreatedThroughTheControlContainer)
