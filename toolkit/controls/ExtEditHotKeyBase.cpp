@@ -1,4 +1,5 @@
 #include "ExtEditHotKeyBase.h"
+#include "foundation/ExtKeyState.h"
 
 IMPLEMENT_DYNCREATE(CExtEditHotKeyBase, CExtEditBase)
 
@@ -129,9 +130,9 @@ BOOL CExtEditHotKeyBase::PreTranslateMessage(MSG* pMsg)
         return CExtEditBase::PreTranslateMessage(pMsg);
     if (msg == WM_KEYUP || msg == WM_SYSKEYUP)
         return TRUE;
-    const bool alt = (::GetAsyncKeyState(VK_MENU) & 0x8000) != 0;
-    const bool ctrl = (::GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0;
-    const bool shift = (::GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0;
+    const bool alt = zvtk::IsKeyDown(VK_MENU);
+    const bool ctrl = zvtk::IsKeyDown(VK_CONTROL);
+    const bool shift = zvtk::IsKeyDown(VK_SHIFT);
     if (vk == VK_TAB && !IsTabKeyAccepted())
     {
         if (!alt && !ctrl && GetParent() != NULL)

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "foundation/ExtKeyState.h"
+
 class CExtGridWnd;
 
 namespace zvgrid
@@ -31,7 +33,7 @@ inline POINT MessagePoint(LPARAM lParam)
 
 inline bool KeyDown(int key)
 {
-    return (::GetAsyncKeyState(key) & 0x8000) != 0;
+    return zvtk::IsKeyDown(key);
 }
 
 inline int ReadModifiers()

@@ -6,6 +6,7 @@
 
 #include "PopupMenuSite.h"
 #include "PopupSeams.h"
+#include "foundation/ExtKeyState.h"
 
 IMPLEMENT_DYNCREATE(CExtPopupInplaceListBox, CListBox)
 
@@ -29,10 +30,7 @@ namespace
 {
 typedef CExtPopupControlMenuWnd::CONTROLINPUTRETRANSLATEINFO RetranslateInfo;
 
-bool IsKeyDown(int vk)
-{
-    return (::GetAsyncKeyState(vk) & 0x8000) != 0;
-}
+using zvtk::IsKeyDown;
 
 // The character a key types for the type-ahead search: letters and digits.
 TCHAR TypeAheadChar(UINT key)

@@ -6,6 +6,7 @@
 #include "PopupMenuInplaceEdit.h"
 #include "PopupMenuSite.h"
 #include "PopupSeams.h"
+#include "foundation/ExtKeyState.h"
 
 UINT CExtPopupMenuWnd::g_nKeyRepeatMinInterval = 20;
 DWORD (*CExtPopupMenuWnd::g_pfnKeyClock)() = &::GetTickCount;
@@ -17,10 +18,7 @@ namespace
 {
 DWORD g_dwLastKeyDown = 0;
 
-bool IsKeyDown(int vk)
-{
-    return (::GetAsyncKeyState(vk) & 0x8000) != 0;
-}
+using zvtk::IsKeyDown;
 
 // An in-place edit of a menu has the focus.
 bool IsMenuChildFocused(CExtPopupMenuWnd* menu)

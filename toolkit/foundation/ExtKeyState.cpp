@@ -1,0 +1,3 @@
+#include "ExtKeyState.h"
+
+zvtk::KeyStateReader zvtk::g_keyStateReader = nullptr;
