@@ -830,14 +830,24 @@ void CExtToolControlBar::OnTimer(UINT_PTR nIDEvent)
 void CExtToolControlBar::OnSize(UINT nType, int cx, int cy)
 {
     CExtControlBar::OnSize(nType, cx, cy);
-    RecalcButtonPositions();
-    Invalidate();
+    // The dragged bar's frame lays out once the drag ends.
+    if (GetDraggedBar() == this)
+        RecalcButtonPositions();
+    else
+        RequestRecalc();
 }
 
 void CExtToolControlBar::OnWindowPosChanged(WINDOWPOS* lpwndpos)
 {
     CExtControlBar::OnWindowPosChanged(lpwndpos);
     RecalcButtonPositions();
+    // The selected item's frame is left behind when the bar moves, shows or
+    // hides; a bar that only grows or shrinks (an edit of that very item) keeps it.
+    const bool movedOrShown =
+        (lpwndpos->flags & SWP_NOMOVE) == 0 || (lpwndpos->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) != 0;
+    CExtCustomizeSite* site = GetBarCustomizeSite();
+    if (movedOrShown && site != NULL && site->IsCustomizeMode())
+        site->SetActiveItem(NULL);
 }
 
 int CExtToolControlBar::GetHelpHitTestResult(int x, int y) const

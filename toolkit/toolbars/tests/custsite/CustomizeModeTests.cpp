@@ -535,6 +535,29 @@ TEST_F(SiteTest, ARightClickInCustomizeModeRunsTheButtonMenuAndFollowsItsGroupMa
     EXPECT_EQ(2, pFrame->m_nContextMenus);
 }
 
+TEST_F(SiteTest, InCustomizeModeTheSelectedItemStaysWhileTheBarResizesAndGoesWhenItMoves)
+{
+    CExtCustomizeCmdTreeNode* cut = pFrame->GetToolbarNode(pBar)->GetNodeAt(2);
+    CTimerAction during(50,
+                        [&]
+                        {
+                            CRect rc;
+                            pBar->GetWindowRect(&rc);
+                            pFrame->SetActiveItem(cut, pBar->m_hWnd);
+                            pBar->SetWindowPos(NULL, 0, 0, rc.Width() + 20, rc.Height(),
+                                               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                            EXPECT_EQ(cut, pFrame->GetActiveItem());
+                            pBar->ShowWindow(SW_HIDE);
+                            EXPECT_EQ(nullptr, pFrame->GetActiveItem());
+                            pBar->ShowWindow(SW_SHOW);
+                            pFrame->SetActiveItem(cut, pBar->m_hWnd);
+                            pBar->SetWindowPos(NULL, 5, 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                            EXPECT_EQ(nullptr, pFrame->GetActiveItem());
+                            pFrame->EndCustomize();
+                        });
+    pFrame->DoCustomize(false);
+}
+
 TEST_F(SiteTest, TheDropSourceShowsTheToolkitsCopyMoveAndNoDropCursors)
 {
     RecordingSource source;
