@@ -169,7 +169,8 @@ int CExtToolControlBar::FindButtonByMnemonic(TCHAR ch) const
     for (int i = 0; i < GetButtonsCount(); i++)
     {
         CExtBarButton* b = m_buttons[i];
-        if (b->IsSeparator() || !b->IsVisible() || b->IsHidden() || b == m_pContentExpand)
+        if (b->IsSeparator() || !b->IsVisible() || b->IsHidden() || b == m_pContentExpand ||
+            b->IsKindOf(RUNTIME_CLASS(CExtBarMdiDocButton)))
             continue;
         if ((int)b->GetCmdID(false) <= 0 || (int)b->GetCmdID(true) <= 0)
             continue;

@@ -2,6 +2,7 @@
 // and the customization hooks that work without a live site.
 #include "ToolBarFixture.h"
 
+#include "ExtBarMdiButtons.h"
 #include "ExtCustomizeCmdTreeNode.h"
 #include "PopupMenuWnd.h"
 #include "PopupTipWnd.h"
@@ -39,6 +40,19 @@ TEST_F(KeyboardTest, TheMnemonicIsTheCharacterAfterTheFirstAmpersandOfAShownButt
     }
     f.Button(ID_TB_OPEN)->ModifyStyle(CExtBarButton::kStyleHidden);
     EXPECT_EQ(-1, f.pBar->FindButtonByMnemonic(_T('o'))) << "hidden buttons have no mnemonic";
+
+    // The menu bar's document and window buttons are reached by the system menu, never by a mnemonic.
+    Item(ID_TB_PRINT)->m_sToolbarText = _T("&Window");
+    f.Button(ID_TB_PRINT)->ModifyStyle(CExtBarButton::kStyleHidden);
+    for (CExtBarButton* mdi : {(CExtBarButton*)new CExtBarMdiDocButton(f.pBar, ID_TB_PRINT),
+                               (CExtBarButton*)new CExtBarMdiRightButton(f.pBar, ID_TB_PRINT)})
+    {
+        ASSERT_TRUE(f.pBar->InsertSpecButton(0, mdi));
+        mdi->Show(true);
+        ASSERT_EQ(_T("&Window"), mdi->GetText());
+        EXPECT_EQ(-1, f.pBar->FindButtonByMnemonic(_T('w')));
+        f.pBar->RemoveButton(0);
+    }
 }
 
 TEST_F(KeyboardTest, TabOrderHoldsTheShownButtonsAndArrowKeysStayOffInAToolBar)
