@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "PaintDib32.h"
 #include "PaintManager.h"
 
 namespace
@@ -90,6 +91,40 @@ void Frame(CDC* dc, const std::vector<POINT>& pts, COLORREF color)
     CPen* old = dc->SelectObject(&pen);
     dc->Polyline(pts.data(), (int)pts.size());
     dc->SelectObject(old);
+}
+
+// Takes the pixels a 1-pixel polyline through pts sets inside bounds out of
+// region. The line is drawn into a mask by the same rasteriser that frames
+// the tab, so the fill ends exactly at the outline whatever its slope.
+void ExcludePolylinePixels(CRgn& region, const std::vector<POINT>& pts, const CRect& bounds)
+{
+    DWORD* px = NULL;
+    HBITMAP mask = zvpaint::CreateDib32(NULL, bounds.Width(), -bounds.Height(), &px);
+    if (mask == NULL)
+        return;
+    CDC dc;
+    dc.CreateCompatibleDC(NULL);
+    HGDIOBJ oldBitmap = ::SelectObject(dc.GetSafeHdc(), mask);
+    dc.SetViewportOrg(-bounds.left, -bounds.top);
+    Frame(&dc, pts, RGB(255, 255, 255));
+    ::GdiFlush();
+    for (int y = 0; y < bounds.Height(); ++y)
+        for (int x = 0; x < bounds.Width();)
+        {
+            if ((px[y * bounds.Width() + x] & 0xFFFFFF) == 0)
+            {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < bounds.Width() && (px[y * bounds.Width() + x] & 0xFFFFFF) != 0)
+                ++x;
+            CRgn run;
+            run.CreateRectRgn(bounds.left + start, bounds.top + y, bounds.left + x, bounds.top + y + 1);
+            region.CombineRgn(&region, &run, RGN_DIFF);
+        }
+    ::SelectObject(dc.GetSafeHdc(), oldBitmap);
+    ::DeleteObject(mask);
 }
 
 bool IsLowColor(CDC* dc)
@@ -191,13 +226,11 @@ void CExtTabOneNoteWnd::DrawItem(CDC* dc, const RECT& /*strip*/, int index, TAB_
     f.T = horizontal ? rc.top : rc.left;
     f.B = horizontal ? rc.bottom : rc.right;
 
-    const std::vector<POINT> fill = ToClient(FillRegion(f), horizontal);
-    CRgn region;
-    region.CreatePolygonRgn(const_cast<POINT*>(fill.data()), (int)fill.size(), WINDING);
-    CRgn clip;
-    clip.CreateRectRgn(0, 0, 0, 0);
-    const bool hadClip = ::GetClipRgn(dc->GetSafeHdc(), (HRGN)clip.GetSafeHandle()) == 1;
-    dc->SelectClipRgn(&region, RGN_AND);
+    const std::vector<POINT> outer = ToClient(OuterOutline(f), horizontal);
+    const std::vector<POINT> inner = ToClient(InnerOutline(f), horizontal);
+    Frame(dc, outer, frame2);
+    Frame(dc, inner, frame1);
+
     CRect band(rc);
     if (horizontal)
         band.InflateRect(20, 0);
@@ -205,6 +238,18 @@ void CExtTabOneNoteWnd::DrawItem(CDC* dc, const RECT& /*strip*/, int index, TAB_
         band.InflateRect(0, 20);
     // The selected tab's fill covers the line toward the content.
     band.InflateRect(1, 1);
+    // The fill comes after the frames and lies inside the inner outline.
+    const std::vector<POINT> fill = ToClient(FillRegion(f), horizontal);
+    CRgn region;
+    region.CreatePolygonRgn(const_cast<POINT*>(fill.data()), (int)fill.size(), WINDING);
+    CRect maskBounds(band);
+    maskBounds.InflateRect(2, 2);
+    ExcludePolylinePixels(region, outer, maskBounds);
+    ExcludePolylinePixels(region, inner, maskBounds);
+    CRgn clip;
+    clip.CreateRectRgn(0, 0, 0, 0);
+    const bool hadClip = ::GetClipRgn(dc->GetSafeHdc(), (HRGN)clip.GetSafeHandle()) == 1;
+    dc->SelectClipRgn(&region, RGN_AND);
     if (IsLowColor(dc))
         dc->FillSolidRect(&band,
                           g_PaintManagerHolder.GetPaintManager()->GetColor(selected ? COLOR_WINDOW : COLOR_BTNFACE));
@@ -212,9 +257,6 @@ void CExtTabOneNoteWnd::DrawItem(CDC* dc, const RECT& /*strip*/, int index, TAB_
         CExtPaintManager::PaintGradientRect(*dc, band, topOrLeft ? gradient1 : gradient2,
                                             topOrLeft ? gradient2 : gradient1, horizontal, 256);
     dc->SelectClipRgn(hadClip ? &clip : NULL);
-
-    Frame(dc, ToClient(OuterOutline(f), horizontal), frame2);
-    Frame(dc, ToClient(InnerOutline(f), horizontal), frame1);
     DrawItemContent(dc, index, item, rc, centerText, grouped, groupCurrent, font, text, icon, textColor);
 }
 

@@ -127,6 +127,46 @@ TEST_F(OneNoteStrip, TheFirstTabIsLongerAndSlantedAndTheSelectedOneOverlapsItsNe
     EXPECT_EQ(dib.Px(client.CenterPoint().x, client.bottom - 3), kBlue);
 }
 
+TEST_F(OneNoteStrip, BothOutlinesStayWholeAroundTheFillOnEverySide)
+{
+    strip.ItemInsert(_T(""), CExtCmdIcon(), 0, -1, 0, kGreen, kGreen, false);
+    strip.ItemInsert(_T(""), CExtCmdIcon(), 0, -1, 0, kRed, kRed, false);
+    strip.SetSelection(1);
+    COLORREF frame1, frame2;
+    strip.GetItemColors(1, true, false, true, &frame1, &frame2, NULL, NULL, NULL);
+    ASSERT_NE(frame1, kRed);
+    ASSERT_NE(frame2, kRed);
+    // Room for both tabs along a vertical strip too.
+    strip.MoveWindow(0, 0, 300, 300);
+    CRect client;
+    strip.GetClientRect(&client);
+    for (int orientation = 0; orientation < 4; ++orientation)
+    {
+        SCOPED_TRACE(orientation);
+        strip.SetOrientation(orientation);
+        strip.UpdateTabWnd(false);
+        ASSERT_TRUE(strip.RecalcLayout());
+        const CRect rc = strip.GetItemClientRect(strip.ItemGet(1));
+        const bool horizontal = orientation <= 1, nearSide = orientation == 0 || orientation == 2;
+        // Along (a) and across (c) the strip, as the outlines are built.
+        const int E = (horizontal ? rc.left : rc.top) + 1, R = horizontal ? rc.right : rc.bottom;
+        const int T = horizontal ? rc.top : rc.left, B = horizontal ? rc.bottom : rc.right;
+        PaintDib dib(client.Width(), client.Height());
+        strip.SendMessage(WM_PRINTCLIENT, (WPARAM)dib.dc().GetSafeHdc(), PRF_CLIENT);
+        auto at = [&](int a, int c) { return horizontal ? dib.Px(a, c) : dib.Px(c, a); };
+        // Outer, inner, then fill: across the far edge and along the far end.
+        const int midA = (E + 5 + R) / 2, midC = (T + B) / 2;
+        const int edge = nearSide ? T : B, inward = nearSide ? 1 : -1;
+        EXPECT_EQ(at(midA, edge), frame2);
+        EXPECT_EQ(at(midA, edge + inward), frame1);
+        EXPECT_EQ(at(midA, edge + 2 * inward), kRed);
+        const int end = nearSide ? R + 1 : R;
+        EXPECT_EQ(at(end, midC), frame2);
+        EXPECT_EQ(at(end - 1, midC), frame1);
+        EXPECT_EQ(at(end - 2, midC), kRed);
+    }
+}
+
 namespace
 {
 // A page container with two pages; the page background record is sent as a
