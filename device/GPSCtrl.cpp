@@ -436,8 +436,7 @@ int CGPSCtrl::ClearEPO()
                            });
 }
 
-int CGPSCtrl::ReadLog2KIVPro(kivProject_C* project, kivType_C* lineType, utList_C<kivLine_C>& lines, int gapSeconds,
-                             int, int)
+int CGPSCtrl::ReadLog2KIVPro(kivProject_C* project, kivType_C* lineType, utList_C<kivLine_C>& lines, int gapSeconds)
 {
     Operation op(*this, GPS_ST_READ_LOG);
     CMemFile image(1024);

@@ -48,8 +48,7 @@ struct CGPSCtrl
     int ReadConfig(GPSDeviceInfo_S& info);
     int ClearLog();
     int ResetDevice();
-    int ReadLog2KIVPro(kivProject_C* project, kivType_C* lineType, utList_C<kivLine_C>& lines, int gapSeconds,
-                       int reserved1 = 0, int reserved2 = 0);
+    int ReadLog2KIVPro(kivProject_C* project, kivType_C* lineType, utList_C<kivLine_C>& lines, int gapSeconds);
     int GetEPOStatus(DevTimeRange_S& range);
     int ClearEPO();
     // Downloads the 7-day EPO file from the configured source and uploads it.
