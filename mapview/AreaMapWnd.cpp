@@ -71,8 +71,9 @@ BEGIN_MESSAGE_MAP(AreaMapWnd_V, CView)
 END_MESSAGE_MAP()
 
 AreaMapWnd_V::AreaMapWnd_V()
-    : m_pMap(nullptr), m_pScale(&CMapScale::GetInstance()), m_bgBitmap(NULL), m_pBandSkin(new CExtBitmap),
-      m_pXorDC(nullptr), m_band(this), m_nMode(eIdle), m_bSizeChanged(false), m_bInnerBar(false), m_pPendingWP(nullptr)
+    : m_pMap(nullptr), m_pScale(&CMapScale::GetInstance()), m_pInnerBar(nullptr), m_bgBitmap(NULL),
+      m_pBandSkin(new CExtBitmap), m_pXorDC(nullptr), m_band(this), m_nMode(eIdle), m_bSizeChanged(false),
+      m_bInnerBar(false), m_pPendingWP(nullptr)
 {
     m_pBandSkin->LoadFromResource(MAKEINTRESOURCE(kMapBandSkin), RT_BITMAP, AfxGetResourceHandle(), true);
     // The derived view's reset runs once its own part exists.
@@ -82,6 +83,7 @@ AreaMapWnd_V::AreaMapWnd_V()
 AreaMapWnd_V::~AreaMapWnd_V()
 {
     delete m_pXorDC;
+    delete m_pInnerBar;
     DropBackground();
     delete m_pBandSkin;
 }
@@ -512,15 +514,45 @@ bool AreaMapWnd_V::GetBackgroundGeoRect(kivGeoRect_C& box) const
 void AreaMapWnd_V::OnSize(UINT type, int cx, int cy)
 {
     CView::OnSize(type, cx, cy);
+    if (m_bInnerBar && m_pInnerBar && m_pInnerBar->GetSafeHwnd())
+    {
+        RepositionBars(0, 0xFFFF, 0);
+        m_pInnerBar->GetWindowRect(&m_rcInnerBar);
+    }
     UpdateViewRect();
     InvalidateView();
 }
 
-void AreaMapWnd_V::OnKeyDown(UINT key, UINT repeat, UINT flags)
+void AreaMapWnd_V::PanDown()
 {
     CRect client;
     GetClientRect(&client);
-    const int dx = client.Width() / 10, dy = client.Height() / 10;
+    PanBy(CPoint(0, client.Height() / 10));
+}
+
+void AreaMapWnd_V::PanLeft()
+{
+    CRect client;
+    GetClientRect(&client);
+    PanBy(CPoint(-client.Width() / 10, 0));
+}
+
+void AreaMapWnd_V::PanRight()
+{
+    CRect client;
+    GetClientRect(&client);
+    PanBy(CPoint(client.Width() / 10, 0));
+}
+
+void AreaMapWnd_V::PanUp()
+{
+    CRect client;
+    GetClientRect(&client);
+    PanBy(CPoint(0, -client.Height() / 10));
+}
+
+void AreaMapWnd_V::OnKeyDown(UINT key, UINT repeat, UINT flags)
+{
     switch (key)
     {
     case VK_RETURN:
@@ -528,16 +560,16 @@ void AreaMapWnd_V::OnKeyDown(UINT key, UINT repeat, UINT flags)
             return;
         break;
     case VK_LEFT:
-        PanBy(CPoint(-dx, 0));
+        PanLeft();
         break;
     case VK_UP:
-        PanBy(CPoint(0, -dy));
+        PanUp();
         break;
     case VK_RIGHT:
-        PanBy(CPoint(dx, 0));
+        PanRight();
         break;
     case VK_DOWN:
-        PanBy(CPoint(0, dy));
+        PanDown();
         break;
     case VK_DELETE:
         DeleteSelection();

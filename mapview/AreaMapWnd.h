@@ -98,6 +98,11 @@ public:
     void ToggleAreaSelection();
     void ToggleZoomBox();
     void PanBy(CPoint offset);
+    // A tenth of the window's width or height; the arrow keys use them.
+    void PanDown();
+    void PanLeft();
+    void PanRight();
+    void PanUp();
     void ZoomToRect(const CRect& rect);
     void UpdateViewRect(const CRect* fallback = nullptr);
     void SetMap(kivLine_C* line);
@@ -152,7 +157,8 @@ protected:
     CMapScale* m_pScale;
     CRect m_rcView;
     CRect m_rcInnerBar;
-    HBITMAP m_bgBitmap; // 32-bit background picture; a map is loaded while it exists
+    CInnerToolControlBar* m_pInnerBar; // made by a view's CreateInnerToolBar; deleted here
+    HBITMAP m_bgBitmap;                // 32-bit background picture; a map is loaded while it exists
     CSize m_bgSize;
     CRect m_rcBand;
     CExtBitmap* m_pBandSkin;

@@ -242,6 +242,43 @@ TEST_F(MapViewTest, ArrowKeysMoveATenthOfTheWindow)
     }
 }
 
+// A view with the inner tool bar, which the trip map view never makes.
+class CInnerBarMapView : public CMainAreaMapWnd
+{
+public:
+    CWnd* Bar() const { return m_pInnerBar; }
+
+protected:
+    void CreateInnerToolBar() override
+    {
+        m_pInnerBar = new CInnerToolControlBar;
+        m_bInnerBar = m_pInnerBar->Create(NULL, this, 0xE910, WS_CHILD | WS_VISIBLE | CBRS_TOP) != FALSE;
+    }
+};
+
+TEST_F(MapViewTest, ResizingLaysOutTheInnerToolBarAndTheViewBelowIt)
+{
+    CInnerBarMapView view;
+    ASSERT_TRUE(view.Create(NULL, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 202, 102), m_frame, 2));
+    ASSERT_NE(view.Bar(), nullptr);
+    ASSERT_NE(view.Bar()->GetSafeHwnd(), (HWND)NULL);
+    for (CSize size : {CSize(302, 202), CSize(502, 252)})
+    {
+        view.SetWindowPos(NULL, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        CRect client, bar;
+        view.GetClientRect(&client);
+        view.Bar()->GetWindowRect(&bar);
+        view.ScreenToClient(&bar);
+        EXPECT_EQ(bar.left, 0) << size.cx;
+        EXPECT_EQ(bar.top, 0) << size.cx;
+        EXPECT_GT(bar.Height(), 0);
+        // The map is what the bar leaves.
+        EXPECT_EQ(CMapScale::GetInstance().m_nWidth, client.Width()) << size.cx;
+        EXPECT_EQ(CMapScale::GetInstance().m_nHeight, client.Height() - bar.Height()) << size.cx;
+    }
+    view.DestroyWindow();
+}
+
 TEST_F(MapViewTest, ZoomStopsAtBothEndsAndDoubleClicksZoom)
 {
     CMapScale& scale = CMapScale::GetInstance();
