@@ -2,10 +2,12 @@
 // preparation and the folder chooser. The windows of other subsystems are
 // reached through IFrameWindows (FrameWindowsSeam.h).
 #include <memory>
+#include <vector>
 
 #include "MainFrame.h"
 
 #include <afxdlgs.h>
+#include <commctrl.h>
 #include <commdlg.h>
 #include <shlobj.h>
 
@@ -43,10 +45,75 @@ bool ConfirmClear()
 
 CString g_strBrowseStart;
 
+// The name the browser's tree shows for the folder the first `length`
+// bytes of `pidl` lead to.
+CString TreeNameOf(PCIDLIST_ABSOLUTE pidl, size_t length)
+{
+    std::vector<BYTE> prefix(reinterpret_cast<const BYTE*>(pidl), reinterpret_cast<const BYTE*>(pidl) + length);
+    prefix.resize(length + sizeof(USHORT), 0);
+    PWSTR name = nullptr;
+    CString result;
+    if (SUCCEEDED(
+            ::SHGetNameFromIDList(reinterpret_cast<PCIDLIST_ABSOLUTE>(prefix.data()), SIGDN_NORMALDISPLAY, &name)))
+        result = name;
+    ::CoTaskMemFree(name);
+    return result;
+}
+
+HTREEITEM FindTreeChild(HWND tree, HTREEITEM parent, const CString& name)
+{
+    ::SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(parent));
+    for (HTREEITEM child = TreeView_GetChild(tree, parent); child != NULL; child = TreeView_GetNextSibling(tree, child))
+    {
+        wchar_t text[MAX_PATH] = {};
+        TVITEMW item = {};
+        item.mask = TVIF_TEXT;
+        item.hItem = child;
+        item.pszText = text;
+        item.cchTextMax = MAX_PATH;
+        if (TreeView_GetItem(tree, &item) && name == text)
+            return child;
+    }
+    return NULL;
+}
+
+// The browser's tree item of the folder, opened down to it and found by the
+// names the tree shows; NULL when a name is not there.
+HTREEITEM OpenTreeTo(HWND tree, const CString& folder)
+{
+    PIDLIST_ABSOLUTE pidl = nullptr;
+    if (tree == NULL || FAILED(::SHParseDisplayName(folder, nullptr, &pidl, 0, nullptr)))
+        return NULL;
+    HTREEITEM item = TreeView_GetRoot(tree);
+    for (PCUIDLIST_RELATIVE id = pidl; item != NULL && !ILIsEmpty(id); id = ILNext(id))
+    {
+        const size_t length = reinterpret_cast<const BYTE*>(ILNext(id)) - reinterpret_cast<const BYTE*>(pidl);
+        item = FindTreeChild(tree, item, TreeNameOf(pidl, length));
+    }
+    ::CoTaskMemFree(pidl);
+    return item;
+}
+
+// Selects by the tree's names first: BFFM_SETSELECTION under Wine matches
+// each folder's ID with the tree's byte for byte, dates included, so a folder
+// on the path written to between its parse and the tree's filling left
+// nothing selected, and OK took the Desktop.
+void SelectInBrowser(HWND browser, const CString& folder)
+{
+    HWND tree = ::FindWindowExW(browser, NULL, WC_TREEVIEWW, NULL);
+    if (HTREEITEM item = OpenTreeTo(tree, folder))
+    {
+        TreeView_SelectItem(tree, item);
+        TreeView_EnsureVisible(tree, item);
+    }
+    else
+        ::SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(static_cast<LPCWSTR>(folder)));
+}
+
 int CALLBACK BrowseCallback(HWND wnd, UINT msg, LPARAM param, LPARAM)
 {
     if (msg == BFFM_INITIALIZED && !g_strBrowseStart.IsEmpty())
-        ::SendMessageW(wnd, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(static_cast<LPCWSTR>(g_strBrowseStart)));
+        SelectInBrowser(wnd, g_strBrowseStart);
     else if (msg == BFFM_SELCHANGED)
     {
         wchar_t path[MAX_PATH] = {};

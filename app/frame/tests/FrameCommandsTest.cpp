@@ -891,6 +891,48 @@ TEST_F(FrameCommandsTest, TheFolderBrowserOpensAtTheStartingFolderAndReturnsTheC
     EXPECT_TRUE(chosen.IsEmpty());
 }
 
+// Each time the browser's tree opens a folder, the watched folder's date
+// moves on a day, as if something wrote into it meanwhile.
+CString g_writtenFolder;
+int g_writes = 0;
+
+LRESULT CALLBACK WriteOnTreeExpand(int code, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT* msg = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && msg->message == TVM_EXPAND)
+    {
+        HANDLE dir = ::CreateFileW(g_writtenFolder, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, NULL);
+        SYSTEMTIME day = {2001, 1, 0, WORD(1 + ++g_writes % 28), 12, 0, 0, 0};
+        FILETIME written = {};
+        ::SystemTimeToFileTime(&day, &written);
+        ::SetFileTime(dir, NULL, NULL, &written);
+        ::CloseHandle(dir);
+    }
+    return ::CallNextHookEx(NULL, code, wParam, lParam);
+}
+
+TEST_F(FrameCommandsTest, TheFolderBrowserSelectsTheStartingFolderWhileAFolderOnItsPathIsWrittenTo)
+{
+    g_writtenFolder = MakeFolder(L"browse-written");
+    const CString start = MakeFolder(L"browse-written\\start");
+    const CString expected = start.Left(start.GetLength() - 1);
+    g_writes = 0;
+    HHOOK hook = ::SetWindowsHookExW(WH_CALLWNDPROC, &WriteOnTreeExpand, NULL, ::GetCurrentThreadId());
+    ASSERT_NE(nullptr, hook);
+    CString chosen;
+    bool picked = false;
+    // Found by its title: with nothing selected, OK takes the Desktop.
+    const std::vector<CString> met =
+        RunAnswering([&] { picked = BrowseForFolder(chosen, L"Select Folder:", m_frame->m_hWnd, 0, expected); },
+                     {{L"Select Folder:", IDOK}});
+    ::UnhookWindowsHookEx(hook);
+    EXPECT_GT(g_writes, 1);
+    EXPECT_EQ(1u, met.size());
+    EXPECT_TRUE(picked);
+    EXPECT_EQ(0, expected.CompareNoCase(chosen)) << (LPCWSTR)chosen;
+}
+
 // A 2 x 2 24-bit bitmap file.
 std::string TinyBitmapFile()
 {
