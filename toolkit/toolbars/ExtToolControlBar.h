@@ -89,7 +89,7 @@ public:
                                  bool bNoAnimation = false);
     virtual CExtBarButton* GetButtonPtr(int nIndex) const;
     virtual void RedrawButton(int nIndex, bool bUpdateNow = false);
-    virtual void UpdateButtonCmdUI(int nIndex, bool bDisableIfNoHandler = true);
+    virtual void UpdateButtonCmdUI(int nIndex);
     virtual void ResolveClientPoint(CPoint& point) const;
     // True when the hover button (or its arrow part) changed.
     virtual bool UpdateHover(int x = -1, int y = -1, bool bUpdateWindow = true);

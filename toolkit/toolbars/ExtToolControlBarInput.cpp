@@ -379,12 +379,19 @@ bool CExtToolControlBar::ClearStaleHover(const CExtBarButton* keep)
     return cleared;
 }
 
-void CExtToolControlBar::UpdateButtonCmdUI(int nIndex, bool bDisableIfNoHandler)
+void CExtToolControlBar::UpdateButtonCmdUI(int nIndex)
 {
     CExtBarButton* b = GetButtonPtr(nIndex);
-    CWnd* target = b != NULL ? b->GetCmdTargetWnd() : NULL;
-    if (target != NULL)
-        b->OnUpdateCmdUI(target, bDisableIfNoHandler, nIndex);
+    if (b == NULL)
+        return;
+    CWnd* target = GetOwner() != NULL ? GetOwner() : GetParent();
+    if (target == NULL && (m_dwBarFlags & kNonFrameParent) == 0)
+        target = GetParentFrame();
+    if (target == NULL)
+        return;
+    // A frame that keeps handler-less menu items enabled keeps such buttons enabled too.
+    CFrameWnd* frame = DYNAMIC_DOWNCAST(CFrameWnd, target);
+    b->OnUpdateCmdUI(target, frame == NULL || frame->m_bAutoMenuEnable, nIndex);
 }
 
 void CExtBarButton::OnUpdateCmdUI(CWnd* pTarget, bool bDisableIfNoHandler, int nIndex)
@@ -406,15 +413,28 @@ void CExtBarButton::OnUpdateCmdUI(CWnd* pTarget, bool bDisableIfNoHandler, int n
 
 void CExtToolControlBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
 {
-    CExtControlBar::OnUpdateCmdUI(pTarget, bDisableIfNoHndler);
-    if (pTarget == NULL || GetDraggedBar() != NULL || (GetStyle() & WS_VISIBLE) == 0)
+    CWnd* target = pTarget;
+    if (m_dwBarFlags & kNonFrameParent)
+    {
+        // A dialog's buttons answer to the dialog, never to a frame around it.
+        if (pTarget != NULL && pTarget->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
+            return;
+        target = GetOwner() != NULL ? GetOwner() : GetParent();
+    }
+    else
+    {
+        CExtControlBar::OnUpdateCmdUI(pTarget, bDisableIfNoHndler);
+        if (GetDraggedBar() != NULL || pTarget == NULL)
+            return;
+    }
+    if (target == NULL || ((GetStyle() & WS_VISIBLE) == 0 && (m_nFlashFlags & 4) == 0))
         return;
     for (int i = 0; i < GetButtonsCount(); i++)
     {
         CExtBarButton* b = m_buttons[i];
-        b->OnUpdateCmdUI(pTarget, bDisableIfNoHndler != FALSE, i);
+        b->OnUpdateCmdUI(target, bDisableIfNoHndler != FALSE, i);
     }
-    UpdateDialogControls(pTarget, bDisableIfNoHndler);
+    UpdateDialogControls(target, bDisableIfNoHndler);
 }
 
 bool CExtToolControlBar::UpdateHover(int x, int y, bool bUpdateWindow)
@@ -534,14 +554,23 @@ bool CExtToolControlBar::TrackButtonMenu(int nIndex, bool bSelectAny, bool bDela
     if (g_bMenuTracking && nIndex >= 0 && nIndex == m_nBtnIdxMenuTracking)
         return true;
     CExtBarButton* b = GetButtonPtr(nIndex);
-    if (b == NULL || (b->GetStyle() & (CExtBarButton::kStyleDisabled | CExtBarButton::kStyleHidden)) != 0 ||
+    if (!IsVisible() || b == NULL ||
+        (b->GetStyle() & (CExtBarButton::kStyleDisabled | CExtBarButton::kStyleHidden)) != 0 ||
         !b->IsAbleToTrackMenu(false))
         return false;
+    CPoint point(-32767, -32767);
+    CExtMenuControlBar* menuBar = DYNAMIC_DOWNCAST(CExtMenuControlBar, this);
+    if (menuBar == NULL || (menuBar->m_nOptionsA & CExtMenuControlBar::kOptNoPointerPos) == 0)
+    {
+        if (!::GetCursorPos(&point))
+            return false;
+        ScreenToClient(&point);
+    }
     if (bDelayedTracking)
-        return PostMessage(g_nMsgTrackButtonMenu, nIndex, bNoAnimation ? 1 : 0) != FALSE;
-    CRect rc = b->Rect();
-    b->OnTrackPopup(CPoint(rc.left, rc.bottom), bSelectAny, bNoAnimation);
-    return CExtBarButton::g_pTrackingMenuButton == b;
+        PostMessage(g_nMsgTrackButtonMenu, nIndex, bNoAnimation ? 1 : 0);
+    else
+        b->OnTrackPopup(point, bSelectAny, bNoAnimation);
+    return true;
 }
 
 bool CExtToolControlBar::IsResizingOrDragging() const
@@ -583,6 +612,7 @@ void CExtToolControlBar::OnLButtonDown(UINT nFlags, CPoint point)
     const HWND hWnd = m_hWnd;
     m_nBtnIdxCapture = index;
     b->ModifyStyle(CExtBarButton::kStylePressed);
+    b->SetTracking();
     RedrawButton(index);
     b->OnClick(point, true);
     if (!::IsWindow(hWnd))
@@ -600,12 +630,21 @@ void CExtToolControlBar::OnLButtonDown(UINT nFlags, CPoint point)
 void CExtToolControlBar::OnLButtonUp(UINT nFlags, CPoint point)
 {
     CExtBarButton* b = GetButtonPtr(m_nBtnIdxCapture);
-    if (b == NULL || IsResizingOrDragging())
+    if ((b == NULL && m_nBtnIdxHover < 0) || IsResizingOrDragging())
     {
         CExtControlBar::OnLButtonUp(nFlags, point);
         return;
     }
     ResolveClientPoint(point);
+    if (b == NULL)
+    {
+        // A release over a hot button that was never pressed (the press
+        // opened a menu, say) only gives the capture back.
+        if (GetCapture() == this)
+            ReleaseCapture();
+        UpdateHover(-1, -1, false);
+        return;
+    }
     const int index = m_nBtnIdxCapture;
     m_nBtnIdxCapture = -1;
     b->ResetTracking();
@@ -637,6 +676,8 @@ void CExtToolControlBar::OnLButtonUp(UINT nFlags, CPoint point)
 
 void CExtToolControlBar::OnLButtonDblClk(UINT nFlags, CPoint point)
 {
+    if (IsResizingOrDragging())
+        return;
     // Any button, separators included: a separator toggles the docking.
     const int index = FindButtonByPoint(point.x, point.y, 0, 0, false);
     CExtBarButton* b = GetButtonPtr(index);
@@ -725,6 +766,10 @@ void CExtToolControlBar::OnMouseMove(UINT nFlags, CPoint point)
         UpdateHover(point.x, point.y);
         if (!::IsWindow(hWnd))
             return;
+        // An idle bar keeps no capture once the pointer rests over it.
+        if (::GetCapture() == m_hWnd && m_nBtnIdxHover < 0 && m_nBtnIdxCapture < 0 && m_nBtnIdxMenuTracking < 0 &&
+            IsScreenPointOverBar(point))
+            ReleaseCapture();
         ShowHoverTip(point);
         CExtControlBar::OnMouseMove(nFlags, point);
         return;
@@ -806,9 +851,10 @@ void CExtToolControlBar::OnTimer(UINT_PTR nIDEvent)
             CWnd::CancelToolTips();
             return;
         }
-        if (m_nBtnIdxCapture < 0)
+        // An open popup menu owns the pointer; its closing re-evaluates the hover.
+        if (m_nBtnIdxCapture < 0 && !CExtPopupMenuWnd::IsMenuTracking())
             UpdateHover();
-        if (m_nBtnIdxHover < 0)
+        if (m_nBtnIdxHover < 0 || CExtPopupMenuWnd::IsMenuTracking())
             KillTimer(kTimerHover);
         return;
     }

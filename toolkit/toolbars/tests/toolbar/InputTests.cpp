@@ -9,6 +9,23 @@
 
 #include <functional>
 
+// A plain window in a dialog's place: it handles Cut and answers Save's update.
+class CTestBarDialog : public CWnd
+{
+public:
+    bool m_bSaveEnabled = false;
+
+protected:
+    afx_msg void OnCut() {}
+    afx_msg void OnUpdateSave(CCmdUI* pCmdUI) { pCmdUI->Enable(m_bSaveEnabled); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CTestBarDialog, CWnd)
+    ON_COMMAND(ID_TB_CUT, OnCut)
+    ON_UPDATE_COMMAND_UI(ID_TB_SAVE, OnUpdateSave)
+END_MESSAGE_MAP()
+
 namespace
 {
 
@@ -682,5 +699,121 @@ TEST_F(InputTest, AHoverUpdateOverAnotherWindowLetsGoOfTheMouse)
     f.pBar->UpdateHover(cut.x, cut.y, false);
     EXPECT_EQ(f.pBar->m_hWnd, ::GetCapture());
     ::ReleaseCapture();
+}
+// A bar in a dialog answers to the dialog's handlers, also while hidden
+// when asked to; a frame's update is not for it.
+TEST_F(InputTest, ABarInADialogTakesItsButtonStatesFromTheDialog)
+{
+    f.Create();
+    CTestBarDialog dlg;
+    ASSERT_TRUE(dlg.CreateEx(0, AfxRegisterWndClass(0), _T("dialog"), WS_POPUP, CRect(0, 0, 400, 200), NULL, 0));
+    ASSERT_TRUE(g_CmdManagerHolder->AttachWndToProfile(_T("ToolBarTests"), dlg.m_hWnd));
+    CExtToolControlBar* bar = new CExtToolControlBar;
+    bar->m_bAutoDelete = TRUE;
+    ASSERT_TRUE(bar->Create(NULL, &dlg, AFX_IDW_TOOLBAR, 0x50002814));
+    ASSERT_TRUE(bar->LoadToolBar(IDR_TEST_BAR));
+    auto disabled = [&](UINT id) { return bar->GetButtonPtr(bar->CommandToIndex(id))->IsDisabled(); };
+
+    CExtControlBar::UpdateChildBarsCmdUI(&dlg, true);
+    EXPECT_TRUE(disabled(ID_TB_SAVE));
+    EXPECT_FALSE(disabled(ID_TB_CUT));
+    EXPECT_TRUE(disabled(ID_TB_COPY)) << "no handler";
+
+    dlg.m_bSaveEnabled = true;
+    bar->OnUpdateCmdUI(f.pFrame, TRUE);
+    EXPECT_TRUE(disabled(ID_TB_SAVE)) << "a frame's update";
+    bar->ShowWindow(SW_HIDE);
+    CExtControlBar::UpdateChildBarsCmdUI(&dlg, true);
+    bar->OnUpdateCmdUI(NULL, TRUE);
+    EXPECT_TRUE(disabled(ID_TB_SAVE)) << "hidden";
+    bar->m_nFlashFlags |= 4;
+    bar->OnUpdateCmdUI(NULL, TRUE);
+    EXPECT_FALSE(disabled(ID_TB_SAVE)) << "hidden, updated when hidden";
+    dlg.DestroyWindow();
+}
+
+// A press updates the button first: a frame that keeps handler-less menu
+// items enabled keeps such a button enabled, and it takes the press.
+TEST_F(InputTest, AHandlerlessButtonFollowsTheFramesMenuEnableSetting)
+{
+    f.Create();
+    ASSERT_TRUE(f.pBar->InsertButton(0, 0x7777));
+    f.SetClientWidth(600);
+    CExtBarButton* b = f.Button(0x7777);
+    f.pFrame->m_bAutoMenuEnable = FALSE;
+    Send(WM_LBUTTONDOWN, b->Rect().CenterPoint());
+    EXPECT_FALSE(b->IsDisabled());
+    EXPECT_TRUE(b->IsPressed());
+    EXPECT_TRUE(b->IsTracking()) << "a pressed button carries the tracking mark";
+    Send(WM_LBUTTONUP, b->Rect().CenterPoint());
+    EXPECT_FALSE(b->IsTracking());
+    f.pFrame->m_bAutoMenuEnable = TRUE;
+    Send(WM_LBUTTONDOWN, b->Rect().CenterPoint());
+    EXPECT_TRUE(b->IsDisabled());
+    EXPECT_FALSE(b->IsPressed());
+    EXPECT_EQ(-1, f.pBar->GetPressedButton());
+}
+
+// A bar that is not shown opens no menu; a posted request is accepted at once.
+TEST_F(InputTest, AHiddenBarOpensNoMenuAndAPostedRequestIsAccepted)
+{
+    f.Create();
+    int index = -1;
+    ASSERT_NO_FATAL_FAILURE(AttachDropMenu(index));
+    f.pFrame->ShowControlBar(f.pBar, FALSE, FALSE);
+    EXPECT_FALSE(f.pBar->TrackButtonMenu(index));
+    EXPECT_FALSE(f.pBar->TrackButtonMenu(index, false, true));
+    PumpPending();
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    f.pFrame->ShowControlBar(f.pBar, TRUE, FALSE);
+    EXPECT_TRUE(f.pBar->TrackButtonMenu(index, false, true));
+}
+
+// With no button pressed, a release or a move over the bar gives the mouse
+// back and runs no command.
+TEST_F(InputTest, AnIdleBarLetsGoOfTheMouseOverItself)
+{
+    f.Create();
+    const CPoint empty = f.pBar->GetButtonPtr(2)->Rect().CenterPoint(), cut = f.Centre(ID_TB_CUT); // a separator
+    ASSERT_EQ(-1, f.pBar->HitTestButton(empty.x, empty.y));
+    CPoint screen(empty);
+    f.pBar->ClientToScreen(&screen);
+    ::SetCursorPos(screen.x, screen.y);
+
+    f.pBar->UpdateHover(cut.x, cut.y, false);
+    ASSERT_EQ(f.pBar->CommandToIndex(ID_TB_CUT), f.pBar->GetHoverButton());
+    ::SetCapture(f.pBar->m_hWnd);
+    Send(WM_LBUTTONUP, cut);
+    EXPECT_NE(f.pBar->m_hWnd, ::GetCapture()) << "release over a hot button";
+    EXPECT_TRUE(f.pFrame->m_commands.empty());
+
+    ::SetCapture(f.pBar->m_hWnd);
+    Send(WM_MOUSEMOVE, empty);
+    EXPECT_NE(f.pBar->m_hWnd, ::GetCapture()) << "move over no button";
+}
+
+// While a popup menu is open the hover poll leaves the hot button alone;
+// once it is closed the poll follows the pointer again.
+TEST_F(InputTest, TheHoverPollWaitsWhileAPopupMenuIsOpen)
+{
+    f.Create();
+    CPoint screen = f.pBar->GetButtonPtr(2)->Rect().CenterPoint(); // a separator
+    f.pBar->ClientToScreen(&screen);
+    ::SetCursorPos(screen.x, screen.y);
+    const CPoint cut = f.Centre(ID_TB_CUT);
+    f.pBar->UpdateHover(cut.x, cut.y, false);
+    ASSERT_EQ(f.pBar->CommandToIndex(ID_TB_CUT), f.pBar->GetHoverButton());
+    CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
+    ASSERT_TRUE(
+        menu->CreateEx(WS_EX_TOOLWINDOW, AfxRegisterWndClass(0), _T("menu"), WS_POPUP, 0, 600, 80, 60, NULL, NULL));
+    g_PopupMenuSite.SetTopMenu(menu);
+    ASSERT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    f.pBar->SendMessage(WM_TIMER, 9950);
+    EXPECT_EQ(f.pBar->CommandToIndex(ID_TB_CUT), f.pBar->GetHoverButton());
+    CExtPopupMenuWnd::CancelMenuTracking();
+    PumpPending();
+    ASSERT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    f.pBar->SendMessage(WM_TIMER, 9950);
+    EXPECT_EQ(-1, f.pBar->GetHoverButton());
 }
 } // namespace
