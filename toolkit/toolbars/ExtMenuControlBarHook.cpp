@@ -18,8 +18,10 @@ void CExtMenuControlBar::EndTrackingOnFrameChange(bool bChild)
     HWND capture = ::GetCapture();
     if (capture != NULL)
     {
-        CWnd* holder = CWnd::FromHandlePermanent(capture);
-        if (capture == m_hWnd || (holder != NULL && holder->IsKindOf(RUNTIME_CLASS(CExtControlBar))))
+        CExtControlBar* holder = DYNAMIC_DOWNCAST(CExtControlBar, CWnd::FromHandlePermanent(capture));
+        // A child's move or command does not end a row resize the user drags in the frame.
+        const bool resizing = bChild && holder != NULL && (holder->IsRowResizing() || holder->IsRowRecalcing());
+        if (capture == m_hWnd || (holder != NULL && !resizing))
             ::ReleaseCapture();
     }
     ExitTrackingMode(true);
@@ -46,7 +48,7 @@ bool CExtMenuControlBar::HandleFrameMessage(LRESULT& lResult, HWND hWnd, UINT nM
             EndTrackingOnFrameChange(false);
         return false;
     case WM_COMMAND:
-        if (HIWORD(wParam) <= 1 && lParam == 0 && !IsTrackingKeptOnFrameChange())
+        if (HIWORD(wParam) <= 1 && !IsTrackingKeptOnFrameChange())
             EndTrackingOnFrameChange(false);
         break;
     case WM_NCLBUTTONUP:

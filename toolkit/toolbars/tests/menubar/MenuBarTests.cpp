@@ -679,6 +679,28 @@ TEST(MenuBarMdi, TheActiveChildIsHookedAndItsChangesReachTheBar)
     ::SendMessage(child, WM_ACTIVATEAPP, TRUE, 0);
     EXPECT_FALSE(f.bar->IsTrackingMode());
 
+    // A child's change spares a bar that resizes its row; any other bar lets go.
+    CExtToolControlBar* other = new CExtToolControlBar;
+    other->m_bAutoDelete = TRUE;
+    ASSERT_TRUE(other->Create(NULL, f.frame, AFX_IDW_TOOLBAR, 0x50002814));
+    for (BYTE track : {BYTE(CExtControlBar::kTrackRowResize), BYTE(CExtControlBar::kTrackRowRecalc), BYTE(0)})
+    {
+        // Taking the capture again would end the last round's resize.
+        ::ReleaseCapture();
+        ::SetCapture(other->m_hWnd);
+        other->m_nTrackFlags = track;
+        ::SendMessage(child, WM_COMMAND, 0x7777, 0);
+        EXPECT_EQ(track != 0, ::GetCapture() == other->m_hWnd) << int(track);
+    }
+    other->m_nTrackFlags = 0;
+    ::ReleaseCapture();
+
+    // A frame command from a control ends the tracking as one from a menu does.
+    f.bar->m_nOptionsB &= ~CExtMenuControlBar::kOptBKeepTracking;
+    f.bar->SetTrackingMode(true);
+    ::SendMessage(f.frame->m_hWnd, WM_COMMAND, MAKEWPARAM(0x7777, BN_CLICKED), (LPARAM)f.client);
+    EXPECT_FALSE(f.bar->IsTrackingMode());
+
     HWND second = f.NewChild();
     EXPECT_EQ(second, f.bar->m_hWndHooked);
     EXPECT_FALSE(f.bar->IsWindowHooked(child));
