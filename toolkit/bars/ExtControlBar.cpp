@@ -396,12 +396,10 @@ LRESULT CExtControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_WINDOWPOSCHANGED:
     {
         LRESULT lResult = CControlBar::WindowProc(message, wParam, lParam);
-        // However the bar was shown or hidden, the customize form follows.
-        if ((((WINDOWPOS*)lParam)->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) != 0 && m_hWnd != NULL)
-            if (CExtCustomizeSite* pSite = CExtCustomizeSite::FindCustomizeSite(m_hWnd))
-                pSite->OnBarStateChanged(this);
         if (m_hWnd == NULL)
             return lResult;
+        // However the bar was moved, shown or hidden, the customize form follows.
+        TellCustomizeSite();
         CWnd* pTip = GetToolTipWnd();
         if (pTip != NULL)
             ((CExtPopupMenuTipWnd*)pTip)->Hide();
@@ -409,11 +407,13 @@ LRESULT CExtControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         {
             if (!IsFixedMode())
                 OnVisibilityChanged();
-            m_dwBarFlags |= kNcRepaintPending;
+            // A tab group draws its members' captions: the group repaints, not the member.
+            CExtControlBar* pFramed = GetTabContainer() != NULL ? GetTabContainer() : this;
+            pFramed->m_dwBarFlags |= kNcRepaintPending;
             UINT nFlags = ((WINDOWPOS*)lParam)->flags;
             // A visible frame change is repainted by the system: a posted paint would draw it twice.
-            if (m_hWnd != NULL && (!(nFlags & SWP_FRAMECHANGED) || (nFlags & SWP_NOREDRAW)))
-                PostMessage(WM_NCPAINT);
+            if (m_hWnd != NULL && pFramed->m_hWnd != NULL && (!(nFlags & SWP_FRAMECHANGED) || (nFlags & SWP_NOREDRAW)))
+                pFramed->PostMessage(WM_NCPAINT);
             if (m_hWnd != NULL && !(nFlags & SWP_FRAMECHANGED))
                 RefreshNonClient();
         }
@@ -742,12 +742,19 @@ void CExtControlBar::OnSize(UINT nType, int cx, int cy)
     }
 }
 
+void CExtControlBar::TellCustomizeSite()
+{
+    if (CExtCustomizeSite* pSite = CExtCustomizeSite::FindCustomizeSite(m_hWnd))
+        pSite->OnBarStateChanged(this);
+}
+
 void CExtControlBar::OnShowWindow(BOOL bShow, UINT nStatus)
 {
     CControlBar::OnShowWindow(bShow, nStatus);
     CWnd* pTip = GetToolTipWnd();
     if (pTip != NULL)
         ((CExtPopupMenuTipWnd*)pTip)->Hide();
+    TellCustomizeSite();
     if (nStatus == 0)
         OnVisibilityChanged();
 }

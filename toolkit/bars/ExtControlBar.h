@@ -701,6 +701,8 @@ protected:
     // Right clicks go on to default processing outside a docking frame or in help mode.
     bool PassesRightClickOn();
     afx_msg void OnSize(UINT nType, int cx, int cy);
+    // Lets the customize form follow a bar that moved, showed or hid.
+    void TellCustomizeSite();
     afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg void OnTimer(UINT_PTR nIDEvent);

@@ -574,4 +574,17 @@ TEST_F(TabGroupTest, ThePanelsMenuListsTheMembersButNeverTheGroupItself)
     g_CmdManagerHolder->DetachWndFromProfile(f.pFrame->m_hWnd, true);
 }
 
+// A member's caption is drawn by its group: a member that moves asks the
+// group, not itself, for the non-client repaint.
+TEST_F(TabGroupTest, AMovedMemberHasItsGroupRepaintItsFrame)
+{
+    CExtDynTabControlBar* pGroup = GroupOfThree();
+    ASSERT_NE(nullptr, pGroup);
+    PumpPending();
+    const CRect rcA = ChildRect(pA);
+    pGroup->m_dwBarFlags &= ~CExtControlBar::kNcRepaintPending;
+    pA->SetWindowPos(NULL, 0, 0, rcA.Width() - 1, rcA.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(pGroup->m_dwBarFlags & CExtControlBar::kNcRepaintPending);
+}
+
 } // namespace
