@@ -68,11 +68,17 @@ struct SheetFont
     CString face;
     int size = -1;
 };
-SheetFont g_sheetFont;
+// Made at the first dialog, so a program that shows none keeps no cache.
+SheetFont& SheetFontCache()
+{
+    static SheetFont cache;
+    return cache;
+}
 
 void ReadSheetFont(bool wizard)
 {
-    g_sheetFont.known = true;
+    SheetFont& sheetFont = SheetFontCache();
+    sheetFont.known = true;
     // The common controls are loaded by every program that shows a sheet.
     HMODULE comctl = ::GetModuleHandle(_T("comctl32.dll"));
     if (comctl == NULL)
@@ -85,28 +91,30 @@ void ReadSheetFont(bool wizard)
     HGLOBAL hRes = hRsrc != NULL ? ::LoadResource(comctl, hRsrc) : NULL;
     const DLGTEMPLATE* t = hRes != NULL ? (const DLGTEMPLATE*)::LockResource(hRes) : NULL;
     WORD size = 0;
-    if (t != NULL && ExtDlgTemplate::GetFont(t, g_sheetFont.face, size))
-        g_sheetFont.size = size;
+    if (t != NULL && ExtDlgTemplate::GetFont(t, sheetFont.face, size))
+        sheetFont.size = size;
 }
 } // namespace
 
 bool GetPropertySheetFont(bool wizard, CString& face, WORD& pointSize)
 {
-    if (!g_sheetFont.known)
+    const SheetFont& sheetFont = SheetFontCache();
+    if (!sheetFont.known)
         ReadSheetFont(wizard);
-    face = g_sheetFont.face;
-    pointSize = (WORD)g_sheetFont.size;
-    return g_sheetFont.size != -1;
+    face = sheetFont.face;
+    pointSize = (WORD)sheetFont.size;
+    return sheetFont.size != -1;
 }
 
 void ExtSetPropertySheetFontForTest(LPCTSTR face, WORD pointSize)
 {
-    g_sheetFont = SheetFont();
+    SheetFont& sheetFont = SheetFontCache();
+    sheetFont = SheetFont();
     if (face == NULL)
         return;
-    g_sheetFont.known = true;
-    g_sheetFont.face = face;
-    g_sheetFont.size = pointSize;
+    sheetFont.known = true;
+    sheetFont.face = face;
+    sheetFont.size = pointSize;
 }
 
 bool ExtAdjustDialogFont(const DLGTEMPLATE* t, LPCTSTR sheetFace, WORD sheetSize, CExtDlgTemplateCopy& out)

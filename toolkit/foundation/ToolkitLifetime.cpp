@@ -238,8 +238,8 @@ int ExtToolkitStartUp(ExtToolkitStartUpLog_t pfnLog)
 void ExtToolkitTearDown(ExtToolkitTeardownLog_t pfnLog)
 {
     // Group 1 is the function-local statics of toolkit parts (kept icons and
-    // strings, dialog GDI caches, the version lock, the sheet font cache);
-    // none exists yet.
+    // strings, dialog GDI caches, the version lock, the sheet font cache):
+    // the run-time library destroys them after the program's exit.
 
     // Group 2. The second glyph table is constant data, destroyed after the
     // program's exit.
@@ -263,8 +263,9 @@ void ExtToolkitTearDown(ExtToolkitTeardownLog_t pfnLog)
     // arrays with their windows, the drag-state records among it), before
     // the shared bitmap.
     DestroySlot(g_SoundPlayerHolderSlot, 5, "sound-player holder", pfnLog);
-    // The site before the lists: closing an open tree deletes menus and the
-    // shared tip, which leave the lists as they go.
+    // The site before the lists: it deletes a menu still fading out only
+    // when the menu list shows the menu is alive, and the menus and the
+    // shared tip it closes leave the lists as they go.
     DestroySlot(g_PopupMenuSiteSlot, 5, "popup-menu site", pfnLog);
     DestroySlot(CExtPopupMenuWnd::g_listAllMenus, 5, "popup-menu list", pfnLog);
     DestroySlot(CExtPopupMenuTipWnd::g_listAllTips, 5, "tip-window list", pfnLog);

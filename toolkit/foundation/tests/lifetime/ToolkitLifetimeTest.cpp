@@ -279,6 +279,28 @@ TEST_F(ToolkitLifetimeTest, ExitWithAnOpenMenuClosesItWhileThePaintManagerExists
         }
 }
 
+// Exit deletes a menu that is still fading out, which only works while the
+// menu list outlives the site; nothing is built again meanwhile.
+TEST_F(ToolkitLifetimeTest, ExitDeletesAMenuStillFadingOutAndTheSharedTip)
+{
+    struct CCountedMenu : CExtPopupMenuWnd
+    {
+        bool* pDeleted = nullptr;
+        ~CCountedMenu() override { *pDeleted = true; }
+    };
+    ExtToolkitStartUp();
+    bool deleted = false;
+    CCountedMenu* menu = new CCountedMenu;
+    menu->pDeleted = &deleted;
+    g_PopupMenuSite.AddFadingMenu(menu);
+    ASSERT_NE(nullptr, g_PopupMenuSite.GetTipWnd());
+
+    ExtToolkitTearDown(&LogDestruction);
+
+    EXPECT_TRUE(deleted);
+    EXPECT_FALSE(AnyBuilt());
+}
+
 TEST_F(ToolkitLifetimeTest, TeardownDestroysOnlyWhatWasBuilt)
 {
     // A program that ran no start-up and used only the paint manager.
