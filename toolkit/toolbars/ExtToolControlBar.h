@@ -97,6 +97,9 @@ public:
     // true when one did.
     bool ClearStaleHover(const CExtBarButton* keep);
     bool UpdateHoverAt(CPoint point, bool bUpdateWindow);
+    // Every shown, enabled button under the point looks hot (a group together
+    // with its hovered button); every other one loses the look.
+    void UpdateHotButtons(CPoint point, bool over);
     bool IsHoverNotificationAllowed(CExtBarButton* b) const;
     virtual bool IsMirroredLayout() const { return false; }
     virtual bool IsReversedOrder() const { return false; }

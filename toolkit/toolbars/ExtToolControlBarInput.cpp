@@ -468,6 +468,37 @@ bool CExtToolControlBar::IsHoverNotificationAllowed(CExtBarButton* b) const
            (!site->IsCustomizeMode() && site->GetCustomizePopupNode() == NULL && site->GetDraggedNode() == NULL);
 }
 
+void CExtToolControlBar::UpdateHotButtons(CPoint pt, bool over)
+{
+    bool found = false;
+    for (int i = 0; i < GetButtonsCount(); i++)
+    {
+        CExtBarButton* b = m_buttons[i];
+        if (!b->IsVisible() || b->IsHidden())
+            continue;
+        const bool under = over && !b->IsSeparator() && (!b->IsDisabled() || b->IsHoverAllowedWhenDisabled()) &&
+                           b->Rect().PtInRect(pt);
+        if (!under)
+        {
+            if (b->IsHover())
+            {
+                b->SetHover(false);
+                RedrawButton(i);
+            }
+            continue;
+        }
+        // A group under the point stays lit while one of its buttons is hovered.
+        if (b->ChildButtonGetCount() > 0 && found)
+            continue;
+        found = true;
+        if (!b->IsHover())
+        {
+            b->SetHover(true);
+            RedrawButton(i);
+        }
+    }
+}
+
 bool CExtToolControlBar::UpdateHoverAt(CPoint pt, bool bUpdateWindow)
 {
     CRect client;
@@ -496,9 +527,7 @@ bool CExtToolControlBar::UpdateHoverAt(CPoint pt, bool bUpdateWindow)
     const HWND hWnd = m_hWnd;
     // The buttons' answers go to the bar's tip-suppression byte.
     bool suspend = m_bTipsOff != 0;
-    // Every other button that still looks hot loses that look, whichever
-    // path made it hot.
-    ClearStaleHover(hover >= 0 ? b : NULL);
+    UpdateHotButtons(pt, over);
     if (hover == m_nBtnIdxHover && !arrowChanged)
     {
         if (b != NULL && hover >= 0 && pt != m_ptHover)
@@ -515,7 +544,6 @@ bool CExtToolControlBar::UpdateHoverAt(CPoint pt, bool bUpdateWindow)
     m_nBtnIdxHover = hover;
     if (old != NULL)
     {
-        old->SetHover(false);
         old->OnHover(pt, false, suspend);
         if (!::IsWindow(hWnd))
             return true;

@@ -502,6 +502,28 @@ TEST_F(RibbonPopupTest, MenuClosedNotificationClearsTheHoveredButton)
     EXPECT_FALSE(tab->IsHover());
 }
 
+// A group lit by the pointer stays lit while the pointer moves on to one of its buttons.
+TEST_F(RibbonPopupTest, AGroupStaysLitWhileOneOfItsButtonsIsHovered)
+{
+    CExtBarButton* group = m_pBar->GetGroupButton(0);
+    ASSERT_NE(nullptr, group);
+    ASSERT_GT(group->ChildButtonGetCount(), 0);
+    CExtBarButton* child = group->ChildButtonGetAt(0);
+    const CPoint caption(group->Rect().CenterPoint().x, group->Rect().bottom - 3);
+    m_pBar->UpdateHover(caption.x, caption.y, false);
+    ASSERT_EQ(m_pBar->FindButtonIndex(group), m_pBar->GetHoverButton());
+    ASSERT_TRUE(group->IsHover());
+    const CPoint inChild = child->Rect().CenterPoint();
+    m_pBar->UpdateHover(inChild.x, inChild.y, false);
+    EXPECT_EQ(m_pBar->FindButtonIndex(child), m_pBar->GetHoverButton());
+    EXPECT_TRUE(child->IsHover());
+    EXPECT_TRUE(group->IsHover());
+    const CPoint onTab = m_pBar->GetTabPageButton(1)->Rect().CenterPoint();
+    m_pBar->UpdateHover(onTab.x, onTab.y, false);
+    EXPECT_FALSE(child->IsHover());
+    EXPECT_FALSE(group->IsHover());
+}
+
 // The page popup hangs from the tab line's real bottom, below any caption
 // band, as high as the groups of an expanded ribbon.
 TEST_F(RibbonPopupTest, MinimisedPagePopupSitsBelowTheCaptionBandAndTabLine)
