@@ -78,6 +78,14 @@ TEST_F(InputTest, ADoubleClickOnAButtonGivesItsCommandTwice)
     PumpPending();
     EXPECT_EQ((std::vector<UINT>{ID_TB_CUT, ID_TB_CUT}), f.pFrame->m_commands);
     EXPECT_FALSE(f.Button(ID_TB_CUT)->IsPressed());
+
+    // While the bar resizes its row a double click neither clicks nor ends the resize.
+    f.pBar->m_nTrackFlags |= CExtControlBar::kTrackRowResize;
+    Send(WM_LBUTTONDBLCLK, pt);
+    EXPECT_TRUE(f.pBar->IsRowResizing());
+    f.pBar->m_nTrackFlags &= ~CExtControlBar::kTrackRowResize;
+    PumpPending();
+    EXPECT_EQ(2u, f.pFrame->m_commands.size());
 }
 
 TEST_F(InputTest, ReleasingOffTheButtonGivesNoCommandAndMovingBackShowsThePress)
