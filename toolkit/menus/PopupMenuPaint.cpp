@@ -45,8 +45,9 @@ void CExtPopupMenuWnd::DoPaint(CDC* pDC, bool bUseMemoryDC)
         client = m_rcContent;
     CRect content;
     GetContentRect(&content);
+    const bool palette = (pDC->GetDeviceCaps(RASTERCAPS) & RC_PALETTE) != 0 && pm->m_palette.GetSafeHandle() != NULL;
     CPalette* oldPalette = NULL;
-    if ((pDC->GetDeviceCaps(RASTERCAPS) & RC_PALETTE) != 0 && pm->m_palette.GetSafeHandle() != NULL)
+    if (palette)
     {
         oldPalette = pDC->SelectPalette(&pm->m_palette, FALSE);
         pDC->RealizePalette();
@@ -55,13 +56,25 @@ void CExtPopupMenuWnd::DoPaint(CDC* pDC, bool bUseMemoryDC)
     CDC memDC;
     CBitmap memBmp;
     CBitmap* oldBmp = NULL;
+    CPalette* oldMemPalette = NULL;
     CDC* dc = pDC;
-    if (bUseMemoryDC && memDC.CreateCompatibleDC(pDC) &&
-        memBmp.CreateCompatibleBitmap(pDC, (std::max)(1, client.Width()), (std::max)(1, client.Height())))
+    CRect buffered(content);
+    if (m_sizeMenuCaption.cx > 0 && m_sizeMenuCaption.cy > 0)
+        buffered.top -= m_sizeMenuCaption.cy;
+    buffered &= client;
+    if (bUseMemoryDC && !buffered.IsRectEmpty() && memDC.CreateCompatibleDC(pDC) &&
+        memBmp.CreateCompatibleBitmap(pDC, buffered.Width(), buffered.Height()))
     {
         oldBmp = memDC.SelectObject(&memBmp);
-        // What the menu does not paint (shadow room, joined area) keeps the target's pixels.
-        memDC.BitBlt(0, 0, client.Width(), client.Height(), pDC, 0, 0, SRCCOPY);
+        memDC.SetViewportOrg(-buffered.left, -buffered.top);
+        // What the menu does not paint (rounded corners, the joined area) keeps the target's pixels.
+        memDC.BitBlt(buffered.left, buffered.top, buffered.Width(), buffered.Height(), pDC, buffered.left, buffered.top,
+                     SRCCOPY);
+        if (palette)
+        {
+            oldMemPalette = memDC.SelectPalette(&pm->m_palette, FALSE);
+            memDC.RealizePalette();
+        }
         pm->PrepareMenuDC(this, memDC, true);
         dc = &memDC;
     }
@@ -124,7 +137,10 @@ void CExtPopupMenuWnd::DoPaint(CDC* pDC, bool bUseMemoryDC)
     dc->SelectObject(oldFont);
     if (dc == &memDC)
     {
-        pDC->BitBlt(0, 0, client.Width(), client.Height(), &memDC, 0, 0, SRCCOPY);
+        memDC.SetViewportOrg(0, 0);
+        pDC->BitBlt(buffered.left, buffered.top, buffered.Width(), buffered.Height(), &memDC, 0, 0, SRCCOPY);
+        if (oldMemPalette != NULL)
+            memDC.SelectPalette(oldMemPalette, FALSE);
         memDC.SelectObject(oldBmp);
     }
     const int shadow = GetShadowSize();
@@ -304,6 +320,8 @@ void CExtPopupMenuWnd::PaintItems(CDC* dc)
         if (afterButton)
             pm->PaintSeparatorLine(*dc, vi.m_rcItem, false, true, this);
         else
+            // Less its margins: the full row would paint over the drop mark
+            // that the item above draws under its bottom edge.
             pm->PaintMenuSeparator(*dc, vi.m_rcItem, item.m_nIconAreaWidth,
                                    g_bHighlightRarelyUsedItems && (vi.m_nFlags & VisibleItemDefinition_t::kRarely) != 0,
                                    (item.m_nState2 & MENUITEMDATA::kRibbonMark) != 0 || IsRibbonFileMenu(), this);
@@ -358,6 +376,15 @@ void CExtPopupMenuWnd::PaintItem(DRAWITEMDATA& data, bool bNoIcon, bool bNoText,
     CExtCmdIcon* icon = bNoIcon ? NULL : item.GetIcon();
     if (icon != NULL && icon->IsEmpty())
         icon = NULL;
+    // Measuring made room for twice the icon: paint it that size too.
+    CExtCmdIcon large;
+    if (icon != NULL && g_bLargeIcons)
+    {
+        const CSize size = icon->GetSize();
+        large.AssignScaled(*icon, CSize(size.cx * 2, size.cy * 2));
+        if (!large.IsEmpty())
+            icon = &large;
+    }
     const bool bold = (item.m_nState1 & MENUITEMDATA::kBold) != 0;
     HFONT font = (HFONT)(bold ? pm->m_fontNormalBold : pm->m_fontNormal).GetSafeHandle();
     const CString text = bNoText ? CString() : item.GetText();
@@ -373,13 +400,13 @@ void CExtPopupMenuWnd::PaintItem(DRAWITEMDATA& data, bool bNoIcon, bool bNoText,
         PaintCustomizeMarks(dc, data);
         return;
     }
-    // The whole row goes as the icon area: themes cut the icon column (at
-    // either end, by reading order) and the text area from it.
+    // The whole row, margins included, goes as the icon area: themes cut the
+    // icon column (at either end, by reading order) and the text area from it.
     const int column = item.m_nIconAreaWidth;
     const CString accel =
         (bNoText || (m_dwTrackFlags & kTrackNoAccelTextExport) != 0) ? CString() : item.GetAccelText();
     CExtPaintManager::MenuItemPaintRec rec(
-        this, data.m_rcItem, data.m_rcItem, column, text, accel, icon, item.IsPopup(),
+        this, data.m_rcItem, data.m_rcItemWithIndents, column, text, accel, icon, item.IsPopup(),
         !bNoHover && (item.m_nState1 & MENUITEMDATA::kSelected) != 0, (item.m_nState2 & MENUITEMDATA::kChecked) != 0,
         (item.m_nState2 & MENUITEMDATA::kRadio) != 0, (item.m_nState2 & MENUITEMDATA::kIndeterminate) != 0,
         bForceEnabled || item.IsEnabled(), (data.m_nFlags & DRAWITEMDATA::kRarely) != 0,
@@ -429,10 +456,12 @@ void CExtPopupMenuWnd::PaintCustomizeMarks(CDC& dc, const DRAWITEMDATA& data)
     }
     if (item.m_pNode == NULL)
         return;
-    // The node the site works on (dragged or with its customize menu open) is framed too.
+    // The node the site works on (dragged, selected by a right press or with
+    // its customize menu open) is framed too.
     CExtCustomizeSite* site = CExtCustomizeSite::FindCustomizeSite(m_hWndCmdReceiver);
     if (item.m_pNode == m_pDragSourceNode ||
-        (site != NULL && (item.m_pNode == site->GetDraggedNode() || item.m_pNode == site->GetCustomizePopupNode())))
+        (site != NULL && (item.m_pNode == site->GetDraggedNode() || item.m_pNode == site->GetCustomizePopupNode() ||
+                          site->IsActiveItem(item.m_pNode))))
         pm->PaintDragSourceRect(dc, data.m_rcItem);
 }
 

@@ -586,6 +586,44 @@ TEST_F(MenuTrackTest, AJoinedMenuPaintsTheAreaItOpensFromAgainOverItsShadow)
     CExtPopupMenuWnd::CancelMenuTracking();
 }
 
+// With large menu icons the rows are measured for twice the icon, and the
+// icon is painted that size, inside its row.
+TEST_F(MenuTrackTest, LargeMenuIconsArePaintedAtTheSizeTheRowsAreMeasuredFor)
+{
+    const COLORREF red = RGB(255, 0, 0);
+    PaintDib glyph(16, 16, red);
+    CExtCmdIcon icon;
+    ASSERT_TRUE(icon.AssignFromHBITMAP(glyph.bitmap()));
+    const bool before = CExtPopupMenuWnd::g_bLargeIcons;
+    for (bool large : {false, true})
+    {
+        CExtPopupMenuWnd::g_bLargeIcons = large;
+        CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
+        menu->CreatePopupMenu(m_frame->m_hWnd);
+        menu->InsertItemWithText(1001, -1, _T("Red"), NULL, icon);
+        menu->InsertItem(1002);
+        ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 300, 300));
+        CRect client, row;
+        menu->GetClientRect(&client);
+        ASSERT_TRUE(menu->GetItemRect(0, &row));
+        PaintDib dib(client.Width(), client.Height(), RGB(1, 2, 3));
+        menu->DoPaint(&dib.dc(), false);
+        CRect box(client.Width(), client.Height(), 0, 0); // the red pixels' bounds
+        for (int y = 0; y < client.Height(); ++y)
+            for (int x = 0; x < client.Width(); ++x)
+                if (dib.Px(x, y) == red)
+                    box.SetRect((std::min)(box.left, (LONG)x), (std::min)(box.top, (LONG)y),
+                                (std::max)(box.right, (LONG)x + 1), (std::max)(box.bottom, (LONG)y + 1));
+        const int side = large ? 32 : 16;
+        EXPECT_EQ(CSize(side, side), box.Size()) << large;
+        EXPECT_GE(row.Height(), side + 4) << large;
+        EXPECT_TRUE(row.PtInRect(box.TopLeft()) && row.PtInRect(box.BottomRight() - CSize(1, 1))) << large;
+        CExtPopupMenuWnd::CancelMenuTracking();
+        PaintTestPump();
+    }
+    CExtPopupMenuWnd::g_bLargeIcons = before;
+}
+
 // The exit and options buttons in the bottom band of a ribbon file menu
 // belong to whoever answers the query: their widths, then their painting.
 TEST_F(MenuTrackTest, ARibbonFileMenuAsksItsReceiverThenItsNotifyWindowForItsFooterButtons)
