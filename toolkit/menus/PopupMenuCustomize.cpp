@@ -173,10 +173,9 @@ bool CExtPopupMenuWnd::OnCustomizeDrop(CExtCustomizeSite::CCmdDragInfo& data, CP
         index = sibling != NULL ? m_pNode->GetNodeIndex(sibling) : -1;
         if (index < 0)
             index = m_pNode->GetNodeCount();
-        // The mark under a group's separator puts the command first in that
-        // group; the mark on the separator puts it last in the group before.
-        takeGroup = !onSeparator && m_nDropInsertIndex > 0 && sibling != NULL &&
-                    (sibling->GetFlags() & Node::flagGroupStart) != 0;
+        // The mark on or under a group's separator shows under its line: the
+        // command goes first in that group.
+        takeGroup = m_nDropInsertIndex > 0 && sibling != NULL && (sibling->GetFlags() & Node::flagGroupStart) != 0;
     }
     else if (!empty)
         index = m_pNode->GetNodeCount();
@@ -192,6 +191,8 @@ bool CExtPopupMenuWnd::OnCustomizeDrop(CExtCustomizeSite::CCmdDragInfo& data, CP
     }
     // The clone keeps the group start it was dragged with, except at the top.
     Node* clone = data.m_pNodeC->CloneNode(site, true);
+    if (data.m_nSourceCmdID != 0)
+        clone->SetCmdID(data.m_nSourceCmdID);
     if (empty || m_nDropInsertIndex == 0)
         clone->ModifyFlags(0, Node::flagGroupStart);
     if (takeGroup)
@@ -216,17 +217,17 @@ void CExtPopupMenuWnd::TrimEdgeSeparators()
     m_pNode->GetNodeAt(0)->ModifyFlags(0, Node::flagGroupStart);
 }
 
-// The command moved elsewhere: its node leaves this menu's tree. A group
-// start it had goes to the command after it, so the groups stay.
-void CExtPopupMenuWnd::RemoveDraggedItem(Node* node)
+// The command left this menu: its node leaves the tree, and with it its
+// group start, so the separator above it goes too. With nextLosesGroup the
+// separator under it goes as well.
+void CExtPopupMenuWnd::RemoveDraggedItem(Node* node, bool nextLosesGroup)
 {
     CExtCustomizeSite* site = SiteOf(m_hWndCmdReceiver);
     const int at = m_pNode != NULL && node != NULL ? m_pNode->GetNodeIndex(node) : -1;
     if (at < 0)
         return;
-    const bool group = (node->GetFlags() & Node::flagGroupStart) != 0;
-    if (group && at + 1 < m_pNode->GetNodeCount())
-        m_pNode->GetNodeAt(at + 1)->ModifyFlags(Node::flagGroupStart);
+    if (nextLosesGroup && at + 1 < m_pNode->GetNodeCount())
+        m_pNode->GetNodeAt(at + 1)->ModifyFlags(0, Node::flagGroupStart);
     if (site != NULL)
     {
         if (site->GetActiveItem() == node)
@@ -398,7 +399,7 @@ void CExtPopupMenuWnd::OnRButtonDown(UINT nFlags, CPoint point)
     site->SetActiveItem(NULL, NULL);
     m_nCurIndex = -1;
     if (removed)
-        RemoveDraggedItem(node);
+        RemoveDraggedItem(node, true);
     else
     {
         TrimEdgeSeparators();

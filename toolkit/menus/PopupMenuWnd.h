@@ -708,7 +708,7 @@ protected:
     bool TrackFieldWidth(int index, CPoint point);
     void StartItemDrag(int index, CPoint point);
     bool IsDroppedOnOwnPlace(CExtCustomizeCmdTreeNode* dragged, int siblingIndex) const;
-    void RemoveDraggedItem(CExtCustomizeCmdTreeNode* node);
+    void RemoveDraggedItem(CExtCustomizeCmdTreeNode* node, bool nextLosesGroup = false);
     void TrimEdgeSeparators();
     void OnMenuTimer(UINT_PTR nIDEvent);
     afx_msg LRESULT OnStartResize(WPARAM wParam, LPARAM lParam);

@@ -125,13 +125,16 @@ public:
     struct CATEGORY_INFO;
 
     // Drag payload of a command: the dragged item's initial node (NULL when
-    // its source has none) and the node.
+    // its source has none), the node, and the source command (0 none) whose
+    // id a dropped copy of the node takes.
     struct CCmdDragInfo
     {
         CExtCustomizeCmdTreeNode* m_pNodeI;
         CExtCustomizeCmdTreeNode* m_pNodeC;
-        CCmdDragInfo(CExtCustomizeCmdTreeNode* initial = NULL, CExtCustomizeCmdTreeNode* node = NULL)
-            : m_pNodeI(initial), m_pNodeC(node)
+        UINT m_nSourceCmdID;
+        CCmdDragInfo(CExtCustomizeCmdTreeNode* initial = NULL, CExtCustomizeCmdTreeNode* node = NULL,
+                     UINT sourceCmdID = 0)
+            : m_pNodeI(initial), m_pNodeC(node), m_nSourceCmdID(sourceCmdID)
         {
         }
         bool IsEmpty() const { return m_pNodeI == NULL && m_pNodeC == NULL; }

@@ -486,9 +486,9 @@ void Site::UnregisterAllDropTargets()
 HGLOBAL Site::WriteDragData(const CCmdDragInfo& info)
 {
     CSharedFile file(GMEM_MOVEABLE, 4096);
-    BYTE bytes[2 * sizeof(ULONG_PTR)];
-    const ULONG_PTR words[2] = {(ULONG_PTR)info.m_pNodeI, (ULONG_PTR)info.m_pNodeC};
-    for (size_t w = 0; w < 2; w++)
+    BYTE bytes[3 * sizeof(ULONG_PTR)];
+    const ULONG_PTR words[3] = {(ULONG_PTR)info.m_pNodeI, (ULONG_PTR)info.m_pNodeC, info.m_nSourceCmdID};
+    for (size_t w = 0; w < 3; w++)
         for (size_t b = 0; b < sizeof(ULONG_PTR); b++)
             bytes[w * sizeof(ULONG_PTR) + b] = (BYTE)(words[w] >> (8 * b));
     file.Write(bytes, sizeof(bytes));
@@ -504,14 +504,15 @@ Site::CCmdDragInfo Site::ReadDragData(COleDataObject* data)
     if (block == NULL)
         return info;
     const BYTE* bytes = (const BYTE*)::GlobalLock(block);
-    if (bytes != NULL && ::GlobalSize(block) >= 2 * sizeof(ULONG_PTR))
+    if (bytes != NULL && ::GlobalSize(block) >= 3 * sizeof(ULONG_PTR))
     {
-        ULONG_PTR words[2] = {0, 0};
-        for (size_t w = 0; w < 2; w++)
+        ULONG_PTR words[3] = {0, 0, 0};
+        for (size_t w = 0; w < 3; w++)
             for (size_t b = 0; b < sizeof(ULONG_PTR); b++)
                 words[w] |= (ULONG_PTR)bytes[w * sizeof(ULONG_PTR) + b] << (8 * b);
         info.m_pNodeI = (CExtCustomizeCmdTreeNode*)words[0];
         info.m_pNodeC = (CExtCustomizeCmdTreeNode*)words[1];
+        info.m_nSourceCmdID = (UINT)words[2];
     }
     ::GlobalUnlock(block);
     ::GlobalFree(block);

@@ -139,7 +139,7 @@ TEST_F(MenuCustomizeTest, ADropInsertsACloneWhereTheMarkIsAndKeepsTheGroups)
     const Row rows[] = {
         {0, true, _T("ZXC|FX")},   // first position: no group start, even from a grouped source
         {3, true, _T("XC|ZFX")},   // under the separator: first of that group
-        {2, true, _T("XC|Z|FX")},  // on the separator: after the group before, with its own group start
+        {2, true, _T("XC|ZFX")},   // on the separator: the same
         {4, false, _T("XC|FX|Z")}, // after the last item, with its own group start
     };
     Zoom()->ModifyFlags(0x10);
@@ -164,6 +164,69 @@ TEST_F(MenuCustomizeTest, ADropInsertsACloneWhereTheMarkIsAndKeepsTheGroups)
     CExtCustomizeSite::CCmdDragInfo zoom(NULL, Zoom());
     EXPECT_FALSE(menu->OnCustomizeDrop(zoom, CPoint(0, 0), 2));
     EXPECT_STREQ(_T("XCFX"), Order(Edit()));
+}
+
+// Over a separator the mark shows under the separator's line, and the
+// command lands there; the separator's own painting leaves the mark whole.
+TEST_F(MenuCustomizeTest, ACommandDroppedOnASeparatorLandsUnderItWhereTheMarkShows)
+{
+    ResetEdit(2);
+    CExtPopupMenuWnd* menu = Open(Edit());
+    ASSERT_NE(nullptr, menu);
+    ASSERT_STREQ(_T("XC|FX"), Items(menu));
+    CRect copy, separator, find, client;
+    ASSERT_TRUE(menu->GetItemRect(1, &copy, true));
+    ASSERT_TRUE(menu->GetItemRect(2, &separator, true));
+    ASSERT_TRUE(menu->GetItemRect(3, &find, true));
+    menu->GetClientRect(&client);
+    CExtPaintManager* pm = menu->GetMenuPaintManager();
+    const COLORREF ink = pm->GetColor(COLOR_BTNTEXT, pm);
+    PaintDib dib(client.Width(), client.Height());
+    // Whether a row is ink in its middle half, where no text reaches.
+    auto inkRow = [&](int y)
+    {
+        for (int x = copy.left + copy.Width() / 4; x < copy.right - copy.Width() / 4; ++x)
+            if (dib.Px(x, y) != ink)
+                return false;
+        return true;
+    };
+    CExtCustomizeSite::CCmdDragInfo zoom(NULL, Zoom());
+    const CPoint onSeparator(copy.CenterPoint().x, separator.top);
+    menu->OnCustomizeDragOver(zoom, onSeparator, 0);
+    menu->DoPaint(&dib.dc(), false);
+    int mark = -1;
+    for (int y = copy.bottom - 4; y < find.top + 4 && mark < 0; ++y)
+        mark = inkRow(y) ? y : -1;
+    EXPECT_GE(mark, separator.top) << copy.bottom << " " << find.top;
+    EXPECT_TRUE(menu->OnCustomizeDrop(zoom, onSeparator, 2));
+    EXPECT_STREQ(_T("XC|ZFX"), Order(Edit()));
+    EXPECT_STREQ(_T("XC|ZFX"), Items(menu));
+    pFrame->SetCustomizePopupState(-2);
+}
+
+// A drag that names a source command puts a copy of the node with that
+// command in, and leaves the dragged node as it was.
+TEST_F(MenuCustomizeTest, ADroppedCopyTakesTheSourceCommandTheDragCarries)
+{
+    ResetEdit();
+    CExtPopupMenuWnd* menu = Open(Edit());
+    ASSERT_NE(nullptr, menu);
+    const UINT zoomId = Zoom()->GetCmdID(false);
+    CExtCustomizeSite::CCmdDragInfo data(NULL, Zoom(), ID_S_CUT);
+    // Through the drag's data object, as the site passes it on.
+    CExtCustomizeSite::CCmdDropTarget relay(menu, pFrame);
+    COleDataSource source;
+    source.CacheGlobalData(pFrame->GetCommandFormat(), CExtCustomizeSite::WriteDragData(data));
+    COleDataObject object;
+    object.Attach(source.GetDataObject(), TRUE);
+    const CPoint at = ItemPoint(menu, 1, true);
+    EXPECT_NE(DROPEFFECT_NONE, relay.OnDragOver(menu, &object, 0, at));
+    EXPECT_TRUE(relay.OnDrop(menu, &object, DROPEFFECT_COPY, at));
+    EXPECT_STREQ(_T("XXCFX"), Order(Edit()));
+    EXPECT_EQ(UINT(ID_S_CUT), Edit()->GetNodeAt(1)->GetCmdID(true));
+    EXPECT_EQ(zoomId, Zoom()->GetCmdID(false));
+    EXPECT_EQ(zoomId, Zoom()->GetCmdID(true));
+    pFrame->SetCustomizePopupState(-2);
 }
 
 TEST_F(MenuCustomizeTest, AMoveLeavesOneCommandAndItsOwnPlaceChangesNothing)
@@ -200,24 +263,25 @@ TEST_F(MenuCustomizeTest, AMoveLeavesOneCommandAndItsOwnPlaceChangesNothing)
     }
 }
 
-TEST_F(MenuCustomizeTest, ADragOutTakesTheCommandAndPassesItsGroupOnUnlessRefusedOrCopied)
+TEST_F(MenuCustomizeTest, ADragOutTakesTheCommandAndTheSeparatorAboveItUnlessRefusedOrCopied)
 {
     struct Row
     {
+        int groupAt;
         DWORD effect;
         bool refused;
         LPCTSTR order;
     };
-    // Cut |Copy Find Cut; Copy dragged over its menu, then dropped elsewhere.
+    // Copy dragged over its menu, then dropped elsewhere.
     const Row rows[] = {
-        {DROPEFFECT_NONE, false, _T("X|FX")}, // dropped on no target: gone, Find starts the group
-        {DROPEFFECT_MOVE, false, _T("X|FX")}, // moved to another target
-        {DROPEFFECT_COPY, false, _T("X|CFX")},
-        {DROPEFFECT_NONE, true, _T("X|CFX")}, // a target refused it
+        {1, DROPEFFECT_NONE, false, _T("XFX")},  // dropped on no target: gone with its separator
+        {1, DROPEFFECT_MOVE, false, _T("XFX")},  // moved to another target
+        {2, DROPEFFECT_MOVE, false, _T("X|FX")}, // the separator under it stays with Find
+        {1, DROPEFFECT_COPY, false, _T("X|CFX")}, {1, DROPEFFECT_NONE, true, _T("X|CFX")}, // a target refused it
     };
     for (const Row& row : rows)
     {
-        ResetEdit(1);
+        ResetEdit(row.groupAt);
         CExtPopupMenuWnd* menu = OpenAndPress(1);
         ASSERT_NE(nullptr, menu);
         Node* copy = Edit()->GetNodeAt(1);
@@ -248,18 +312,20 @@ TEST_F(MenuCustomizeTest, TheItemContextMenuChangesTheNodeAndTheMenuFollows)
 {
     struct Row
     {
-        int action, item;
+        int groupAt, action, item;
         LPCTSTR order;
         bool notFirst;
     };
     const Row rows[] = {
-        {1, 1, _T("X|CFX"), true}, // "Begin a Group"
-        {2, 1, _T("XFX"), true},   // the command leaves the menu
-        {0, 0, _T("XCFX"), false}, // cancelled: nothing changes
+        {-1, 1, 1, _T("X|CFX"), true}, // "Begin a Group"
+        {-1, 2, 1, _T("XFX"), true},   // the command leaves the menu
+        {2, 2, 1, _T("XFX"), true},    // and so does the separator under it
+        {1, 2, 2, _T("XFX"), true},    // or above it
+        {-1, 0, 0, _T("XCFX"), false}, // cancelled: nothing changes
     };
     for (const Row& row : rows)
     {
-        ResetEdit();
+        ResetEdit(row.groupAt);
         Frame()->m_nItemMenuAction = row.action;
         CExtPopupMenuWnd* menu = Open(Edit());
         ASSERT_NE(nullptr, menu);
@@ -407,6 +473,12 @@ TEST_F(MenuCustomizeTest, TheDropMarkAndTheSourceFrameShowOnPlainAndButtonStyleI
         menu->m_pDragSourceNode = item.m_pNode;
         menu->DoPaint(&dib.dc(), false);
         EXPECT_TRUE(framed()) << button;
+        // The item a right press selected, while its context menu is open.
+        menu->m_pDragSourceNode = NULL;
+        pFrame->SetActiveItem(item.m_pNode, menu->m_hWnd);
+        menu->DoPaint(&dib.dc(), false);
+        EXPECT_TRUE(framed()) << button;
+        pFrame->SetActiveItem(NULL, NULL);
     }
     menu->m_pDragSourceNode = NULL;
     pFrame->SetCustomizePopupState(-2);
