@@ -104,7 +104,8 @@ public:
     void GetProperty(DISPID dwDispID, VARTYPE vtProp, void* pvProp) const;
     void __cdecl SetProperty(DISPID dwDispID, VARTYPE vtProp, ...);
 
-    // Creation
+    // Creation. On failure GetLastError says why: the system's code, or
+    // ERROR_HOOK_NOT_INSTALLED when another hook kept the window from us.
     virtual BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                         CWnd* pParentWnd, UINT nID, CCreateContext* pContext = NULL);
     virtual BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x, int y,

@@ -447,12 +447,23 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     AfxHookWindowCreate(this);
     HWND hWnd = ::CreateWindowEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, cs.style, cs.x, cs.y, cs.cx, cs.cy,
                                  cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
+    // Read at once: the thread state's look-up clears the error.
+    DWORD dwError = ::GetLastError();
     if (!AfxUnhookWindowCreate())
     {
+        // A window another hook kept from ours has no object: it must not stay.
+        if (hWnd != NULL)
+        {
+            ::DestroyWindow(hWnd);
+            dwError = ERROR_HOOK_NOT_INSTALLED;
+        }
         // The window was never made: the object gets its final call here.
         PostNcDestroy();
+        ::SetLastError(dwError);
         return FALSE;
     }
+    if (hWnd == NULL)
+        ::SetLastError(dwError);
     return hWnd != NULL;
 }
 

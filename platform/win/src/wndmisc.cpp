@@ -631,14 +631,19 @@ BOOL CWnd::CreateDlgIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWnd, 
         lpDialogTemplate = lpStripped;
     AfxHookWindowCreate(this);
     HWND hWnd = ::CreateDialogIndirectParam(hInst, lpDialogTemplate, pParentWnd->GetSafeHwnd(), AfxDlgProc, 0);
+    // Read at once: the thread state's look-up clears the error.
+    const DWORD dwError = ::GetLastError();
     if (lpStripped != NULL)
         pOcc->pfnEndDlgTemplate(lpStripped);
     if (!AfxUnhookWindowCreate())
     {
         if (!guard.bDeleted)
             PostNcDestroy();
+        ::SetLastError(dwError);
         return FALSE;
     }
+    if (hWnd == NULL)
+        ::SetLastError(dwError);
     if (guard.bDeleted)
         return hWnd != NULL;
     BOOL bContinue = (m_nFlags & WF_CONTINUEMODAL) != 0;

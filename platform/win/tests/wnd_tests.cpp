@@ -102,8 +102,33 @@ TEST_F(WindowTest, FailedCreationEndsInOnePostNcDestroy)
     EXPECT_EQ(1, g_nDeleted);
     // A class that does not exist: no window at all.
     CSelfDeleting* q = new CSelfDeleting;
-    EXPECT_FALSE(q->CreateEx(0, _T("NoSuchClass.ZvWin"), _T("x"), WS_POPUP, 0, 0, 10, 10, NULL, NULL));
+    const BOOL made = q->CreateEx(0, _T("NoSuchClass.ZvWin"), _T("x"), WS_POPUP, 0, 0, 10, 10, NULL, NULL);
+    const DWORD err = ::GetLastError(); // the reason reaches the caller
+    EXPECT_FALSE(made);
+    EXPECT_TRUE(err == ERROR_CANNOT_FIND_WND_CLASS || err == ERROR_CLASS_DOES_NOT_EXIST) << err;
     EXPECT_EQ(2, g_nDeleted);
+}
+
+// A later hook that lets windows be made but passes none on.
+static LRESULT CALLBACK SwallowCreateHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    return code == HCBT_CREATEWND ? 0 : ::CallNextHookEx(NULL, code, wParam, lParam);
+}
+
+TEST_F(WindowTest, AWindowAnotherHookKeptFromOursIsNotLeftBehind)
+{
+    CWnd first; // our hook is in place before the other one
+    ASSERT_TRUE(first.CreateEx(0, AfxRegisterWndClass(0), _T("first"), WS_POPUP, 0, 0, 10, 10, NULL, NULL));
+    HHOOK hook = ::SetWindowsHookEx(WH_CBT, SwallowCreateHook, NULL, ::GetCurrentThreadId());
+    ASSERT_NE(nullptr, hook);
+    CSelfDeleting* p = new CSelfDeleting;
+    const BOOL made = p->CreateEx(0, AfxRegisterWndClass(0), _T("kept"), WS_POPUP, 0, 0, 10, 10, NULL, NULL);
+    const DWORD err = ::GetLastError();
+    ::UnhookWindowsHookEx(hook);
+    EXPECT_FALSE(made);
+    EXPECT_EQ(DWORD(ERROR_HOOK_NOT_INSTALLED), err);
+    EXPECT_EQ(1, g_nDeleted);
+    EXPECT_EQ(nullptr, ::FindWindow(AfxRegisterWndClass(0), _T("kept")));
 }
 
 // Runs a nested loop and destroys (and so deletes) itself from inside it.

@@ -243,7 +243,8 @@ TEST(StudioLooks, Studio2005TabClientAreaJoinsTheSelectedItemToItsPageInTheLight
     facts.SetDisplayBitsPerPixel(32);
     ReadyTheme<S5> pm;
     CWnd strip;
-    ASSERT_TRUE(strip.CreateEx(0, AfxRegisterWndClass(0), _T("strip"), WS_POPUP, CRect(0, 0, 140, 80), NULL, 0));
+    ASSERT_TRUE(strip.CreateEx(0, AfxRegisterWndClass(0), _T("strip"), WS_POPUP, CRect(0, 0, 140, 80), NULL, 0))
+        << "error " << ::GetLastError();
     StripQueries q;
     QueriesInstalled installed(&q);
     q.tab = &strip;
