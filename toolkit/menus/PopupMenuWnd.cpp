@@ -6,14 +6,16 @@
 #include "bars/ExtControlBar.h"
 #include "PopupTipWnd.h"
 #include "paint/PaintManager.h"
+#include "ribbon/ExtRibbonPage.h"
 
 IMPLEMENT_DYNCREATE(CExtPopupMenuWnd, CExtPopupBaseWnd)
 
 int CExtPopupMenuWnd::g_nMenuAnimationType = CExtPopupBaseWnd::atFade;
 bool CExtPopupMenuWnd::g_bMenuShadows = true;
 bool CExtPopupMenuWnd::g_bUseDesktopWorkArea = true;
-bool CExtPopupMenuWnd::g_bHideRarelyUsedItems = false;
-bool CExtPopupMenuWnd::g_bHighlightRarelyUsedItems = false;
+// Personalized menus until the program's start-up turns them off.
+bool CExtPopupMenuWnd::g_bHideRarelyUsedItems = true;
+bool CExtPopupMenuWnd::g_bHighlightRarelyUsedItems = true;
 bool CExtPopupMenuWnd::g_bLargeIcons = false;
 bool CExtPopupMenuWnd::g_bImplicitMnemonics = false;
 bool CExtPopupMenuWnd::g_bIdleWhileTracking = false;
@@ -206,6 +208,10 @@ bool CExtPopupMenuWnd::IsFadeOutEnabled() const
         g_PaintManagerHolder.m_pfnSetLayeredWindowAttributes == NULL)
         return false;
     if (m_nFadeStepCount <= 0 || m_nFadeStepPeriod <= 0 || (m_dwTrackFlags & kTrackNoFadeOut) != 0)
+        return false;
+    // A page shown in a popup closes with its popup: its menus may not linger.
+    const CExtRibbonPage* page = DYNAMIC_DOWNCAST(CExtRibbonPage, CWnd::FromHandlePermanent(m_hWndNotify));
+    if (page != NULL && page->IsPopupHosted())
         return false;
     if ((m_dwTrackFlags & kTrackFadeOutChain) != 0)
         return true;

@@ -2,6 +2,8 @@
 #include <afxwin.h>
 #include <gtest/gtest.h>
 
+#include "foundation/tests/ToolkitTestMain.h"
+
 namespace
 {
 class CTestApp : public CWinApp
@@ -15,6 +17,7 @@ CTestApp theApp;
 int main(int argc, char** argv)
 {
     AfxWinInit(::GetModuleHandle(NULL), NULL, ::GetCommandLine(), SW_SHOWNORMAL);
+    UseProgramMenuOptions();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -5,6 +5,16 @@
 #include <afxwin.h>
 #include <gtest/gtest.h>
 
+#include "menus/PopupMenuWnd.h"
+
+// The menu options the program's start-up sets before any menu shows: full
+// menus with no band for rarely used items (the toolkit starts personalized).
+inline void UseProgramMenuOptions()
+{
+    CExtPopupMenuWnd::g_bHideRarelyUsedItems = false;
+    CExtPopupMenuWnd::g_bHighlightRarelyUsedItems = false;
+}
+
 // The application object of a test program that needs nothing of its own.
 class CToolkitTestApp : public CWinApp
 {
@@ -16,6 +26,7 @@ public:
 inline int RunToolkitTests(int argc, char** argv)
 {
     AfxWinInit(::GetModuleHandle(NULL), NULL, ::GetCommandLine(), SW_SHOWNORMAL);
+    UseProgramMenuOptions();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -5,6 +5,8 @@
 #include <afxwin.h>
 #include <zvwin_unmanaged.h>
 
+#include "ToolkitTestMain.h"
+
 // Runs the program again with the setting when it is missing: then false,
 // and `code` is that run's exit code. Else starts the class library: true.
 inline bool StartUnmanagedTestProgram(int& code)
@@ -13,5 +15,6 @@ inline bool StartUnmanagedTestProgram(int& code)
     if (ZvRerunUnmanagedUnderWine(&code))
         return false;
     AfxWinInit(::GetModuleHandle(NULL), NULL, ::GetCommandLine(), SW_SHOWNORMAL);
+    UseProgramMenuOptions();
     return true;
 }

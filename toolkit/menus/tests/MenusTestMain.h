@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "RegisteredMessages.h"
+#include "foundation/tests/ToolkitTestMain.h"
 
 inline int RunMenusTestProgram(int argc, char** argv)
 {
     AfxWinInit(::GetModuleHandle(NULL), NULL, ::GetCommandLine(), SW_SHOWNORMAL);
     ExtRegisterToolkitMessages();
+    UseProgramMenuOptions();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

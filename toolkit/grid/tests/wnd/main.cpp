@@ -1,6 +1,8 @@
 // Test entry: one application object, as the program has one.
 #include <afxwin.h>
 #include <gtest/gtest.h>
+
+#include "foundation/tests/ToolkitTestMain.h"
 #include <shellapi.h>
 
 namespace
@@ -39,6 +41,7 @@ int main(int argc, char** argv)
     if (RecordLinkArgument())
         return 0;
     AfxWinInit(::GetModuleHandle(NULL), NULL, ::GetCommandLine(), SW_SHOWNORMAL);
+    UseProgramMenuOptions();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -457,6 +457,30 @@ TEST_F(RibbonPopupTest, ATipInAGroupPopupOpensBelowThePopup)
     PumpFor(20);
 }
 
+// A menu fades out for the bar, but not for a page shown in a popup: that
+// page goes with its popup.
+TEST_F(RibbonPopupTest, AMenuOfAPageInAPopupClosesWithoutFading)
+{
+    if (!g_PaintManagerHolder.m_bLayeredWindowsAvailable)
+        GTEST_SKIP() << "no layered windows";
+    CExtRibbonButtonGroup* group = DYNAMIC_DOWNCAST(CExtRibbonButtonGroup, m_pBar->GetGroupButton(0));
+    ASSERT_NE(nullptr, group);
+    group->SetGroupCollapsed(true);
+    ASSERT_TRUE(m_pBar->ShowGroupPopup(group));
+    ASSERT_TRUE(PumpUntilAtRest());
+    CExtRibbonPopupMenuWnd* popup = m_pBar->GetGroupPopup();
+    ASSERT_TRUE(Open(popup));
+    CExtPopupMenuWnd menu;
+    menu.m_dwTrackFlags = CExtPopupMenuWnd::kTrackFadeOutChain;
+    menu.m_hWndNotify = m_pBar->GetSafeHwnd();
+    EXPECT_TRUE(menu.IsFadeOutEnabled());
+    menu.m_hWndNotify = popup->GetRibbonPage().GetSafeHwnd();
+    EXPECT_FALSE(menu.IsFadeOutEnabled());
+    CExtPopupMenuWnd::CancelMenuTracking();
+    m_pBar->ClosePopups();
+    PumpFor(20);
+}
+
 // A collapsed group that hosts a control asks the control to open its own
 // drop-down, with 1 from the keyboard, and opens no popup of its own.
 TEST_F(RibbonPopupTest, AGroupHostingAControlLetsTheControlDropDown)

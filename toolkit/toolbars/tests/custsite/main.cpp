@@ -13,6 +13,7 @@ int main(int argc, char** argv)
 {
     AfxWinInit(::GetModuleHandle(NULL), NULL, ::GetCommandLine(), SW_SHOWNORMAL);
     ::OleInitialize(NULL);
+    UseProgramMenuOptions();
     testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     ::OleUninitialize();
