@@ -362,6 +362,21 @@ void CExtPopupMenuWnd::OnLButtonDown(UINT nFlags, CPoint point)
     StartItemDrag(hit, point);
 }
 
+// Only a customize menu sees plain moves: a tracked menu gets the mouse
+// through the site's hook.
+void CExtPopupMenuWnd::OnMouseMove(UINT nFlags, CPoint point)
+{
+    if (!IsCustomizeMode())
+    {
+        CExtPopupBaseWnd::OnMouseMove(nFlags, point);
+        return;
+    }
+    const int hit = HitTest(point);
+    // Starting again on every move would hold the scroll timer back for good.
+    if ((hit == kHitScrollUp || hit == kHitScrollDown) && hit != m_nCurIndex)
+        StartAutoScroll(hit);
+}
+
 void CExtPopupMenuWnd::OnRButtonDown(UINT nFlags, CPoint point)
 {
     CExtCustomizeSite* site = SiteOf(m_hWndCmdReceiver);

@@ -702,6 +702,7 @@ protected:
     afx_msg void OnActivateApp(BOOL bActive, DWORD dwThreadID);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     // Customize mode: the width of a resizable field item (edge strip hit).
     // The side of the selected field's edit whose strip holds the point: -1, 1, or 0 for none.
     int HitFieldEdge(int index, CPoint point, RECT& edit);

@@ -109,14 +109,17 @@ protected:
         // The pump may have closed (and deleted) it: never hand that out.
         return IsOpen(menu) ? menu : NULL;
     }
-    CExtPopupMenuWnd* TallMenu()
+    CExtPopupMenuWnd* TallMenu(UINT flags = 0)
     {
         CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
         menu->CreatePopupMenu(m_frame->m_hWnd);
         CExtCmdIcon none;
         for (int i = 0; i < 120; ++i)
             menu->InsertItemWithText(2000 + i, -1, _T("Item"), NULL, none);
-        return TrackMenu(menu, 700, 10);
+        CExtPopupMenuWnd* tracked = TrackMenu(menu, 700, 10, flags);
+        if (tracked == NULL && (flags & CExtPopupMenuWnd::kTrackForCustomize) != 0)
+            delete menu; // no site owns a customize menu
+        return tracked;
     }
     // A frame point no menu covers.
     POINT FramePoint() const { return CPoint(150, 250); }
@@ -303,6 +306,47 @@ TEST_F(MenuMouseTest, AReceiverThatHandlesTheMouseRecordsKeepsTheMenuFromActing)
     EXPECT_EQ(0, m_frame->Count(WM_LBUTTONDOWN));
     m_frame->m_bTakeMouse = false;
     CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+// A customize menu has no hook: its own mouse moves start the scrolling,
+// and moves over the same button keep the scroll running.
+TEST_F(MenuMouseTest, ACustomizeMenuScrollsWhileThePointerRestsOnAScrollButton)
+{
+    InstalledTheme theme(new ButtonHeightTheme);
+    const bool accelerate = CExtPopupMenuWnd::g_bAccelerateScrolling;
+    CExtPopupMenuWnd::g_bAccelerateScrolling = false;
+    // The test ticks the scroll itself, as above.
+    const double timeScale = CExtPopupBaseWnd::g_dTimeScale;
+    CExtPopupBaseWnd::g_dTimeScale = 1e6;
+    CExtPopupMenuWnd* menu = TallMenu(CExtPopupMenuWnd::kTrackForCustomize);
+    ASSERT_NE(nullptr, menu);
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    ASSERT_TRUE(menu->m_bScrolling);
+    auto tick = [&] { menu->SendMessage(WM_TIMER, CExtPopupMenuWnd::kScrollTimer); };
+    const POINT onDown = PartPoint(menu, menu->m_rcScrollDown);
+    MoveTo(onDown);
+    EXPECT_TRUE(PumpUntil([&] { return menu->GetCurrentIndex() == CExtPopupMenuWnd::kHitScrollDown; }));
+    tick();
+    tick();
+    EXPECT_EQ(-10, menu->m_nScrollOffset);
+    MoveTo(CPoint(onDown.x + 1, onDown.y));
+    tick();
+    EXPECT_EQ(-15, menu->m_nScrollOffset);
+    EXPECT_EQ(CExtPopupMenuWnd::kHitScrollDown, menu->GetCurrentIndex());
+    // Off the button the next tick stops it.
+    MoveTo(ItemPoint(menu, 3));
+    tick();
+    tick();
+    EXPECT_EQ(-15, menu->m_nScrollOffset);
+    EXPECT_NE(CExtPopupMenuWnd::kHitScrollDown, menu->GetCurrentIndex());
+    MoveTo(PartPoint(menu, menu->m_rcScrollUp));
+    EXPECT_TRUE(PumpUntil([&] { return menu->GetCurrentIndex() == CExtPopupMenuWnd::kHitScrollUp; }));
+    tick();
+    EXPECT_EQ(-10, menu->m_nScrollOffset);
+    CExtPopupBaseWnd::g_dTimeScale = timeScale;
+    CExtPopupMenuWnd::g_bAccelerateScrolling = accelerate;
+    menu->DestroyWindow();
+    delete menu;
 }
 
 TEST_F(MenuMouseTest, RestingOnAScrollButtonScrollsToTheEndAndTheWheelDoesNot)
