@@ -73,15 +73,65 @@ void CExtPopupMenuWnd::ShowKeyTips(bool bShow)
     {
         for (int i = 0; i < GetItemCount(); ++i)
             m_items[i]->UpdateKeyTips(false);
+        UpdateFooterKeyTip(kHitRibbonOptions, false, NULL);
+        UpdateFooterKeyTip(kHitRibbonExit, false, NULL);
         if (!bShow)
             m_keyTipTyped.Empty();
         return;
     }
+    // The tips move as one batch, so none shows at a stale place meanwhile.
+    HDWP defer = ::BeginDeferWindowPos(64);
     for (int i = 0; i < GetItemCount(); ++i)
     {
         MENUITEMDATA& item = *m_items[i];
         item.UpdateKeyTips(item.IsDisplayed() && !item.IsSeparator());
     }
+    UpdateFooterKeyTip(kHitRibbonOptions, true, &defer);
+    UpdateFooterKeyTip(kHitRibbonExit, true, &defer);
+    if (defer != NULL)
+        ::EndDeferWindowPos(defer);
+}
+
+void CExtPopupMenuWnd::UpdateFooterKeyTip(int nHit, bool bShow, HDWP* pDefer)
+{
+    CExtPopupKeyTipWnd*& wnd = nHit == kHitRibbonOptions ? m_pKeyTipWndOptions : m_pKeyTipWndExit;
+    const CString text = (nHit == kHitRibbonOptions ? m_keyTipOptions : m_keyTipExit).GetKeyText();
+    CRect rc;
+    if (!bShow || text.IsEmpty() || GetSafeHwnd() == NULL || !GetItemRect(nHit, &rc) || rc.IsRectEmpty())
+    {
+        DeleteTipWnd(wnd);
+        return;
+    }
+    ClientToScreen(&rc);
+    if (wnd == NULL)
+        wnd = new CExtPopupKeyTipWnd;
+    if (wnd->ShowKeyTip(this, rc.CenterPoint().x, rc.bottom, text, true, pDefer))
+        wnd->ShowWindow(SW_SHOWNOACTIVATE);
+    else
+        DeleteTipWnd(wnd);
+}
+
+bool CExtPopupMenuWnd::ProcessFooterKeyTip(UINT nKey)
+{
+    for (int hit : {kHitRibbonOptions, kHitRibbonExit})
+    {
+        const CExtCustomizeCmdKeyTip& tip = hit == kHitRibbonOptions ? m_keyTipOptions : m_keyTipExit;
+        CExtPopupKeyTipWnd* wnd = hit == kHitRibbonOptions ? m_pKeyTipWndOptions : m_pKeyTipWndExit;
+        const int next = m_keyTipTyped.GetKeyCount();
+        if (wnd == NULL || wnd->GetSafeHwnd() == NULL || !wnd->IsWindowVisible() || !tip.StartsWith(m_keyTipTyped) ||
+            next >= tip.GetKeyCount() || (WCHAR)tip.GetKeyAt(next) != (WCHAR)nKey)
+            continue;
+        m_keyTipTyped.AppendKey(nKey);
+        if (m_keyTipTyped.GetKeyCount() < tip.GetKeyCount())
+            return true;
+        m_keyTipTyped.Empty();
+        if (::IsWindow(m_hWndCmdReceiver))
+            ::PostMessage(m_hWndCmdReceiver, g_nMsgRibbonFileMenuButtonInvocation,
+                          hit == kHitRibbonOptions ? kTrackRibbonOptions : kTrackRibbonExit, 0);
+        CloseForFooterButton(hit);
+        return true;
+    }
+    return false;
 }
 
 bool CExtPopupMenuWnd::ProcessKeyTipKey(UINT nKey, int* pnItem)
@@ -113,7 +163,7 @@ bool CExtPopupMenuWnd::ProcessKeyTipKey(UINT nKey, int* pnItem)
         }
         return true;
     }
-    return false;
+    return ProcessFooterKeyTip(nKey);
 }
 
 CExtCustomizeCmdKeyTip* Item::GetNodeKeyTip(bool bFirst) const

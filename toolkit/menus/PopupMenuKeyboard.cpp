@@ -88,9 +88,9 @@ LRESULT CALLBACK CExtPopupMenuWnd::KeyboardHookProc(int nCode, WPARAM wParam, LP
     const HHOOK next = site != NULL ? site->GetKeyboardHook() : NULL;
     if (nCode != HC_ACTION || site == NULL)
         return ::CallNextHookEx(next, nCode, wParam, lParam);
-    // A tear-off drag sees every key first; its key-ups are its own too.
+    // A tear-off drag sees every key first, a key-up too: any key ends it.
     if (TEAROFFNOTIFICATON* tracker = GetTearOffTracker())
-        if ((lParam & 0x80000000) != 0 || tracker->FilterKey((UINT)wParam, LOWORD(lParam), HIWORD(lParam)))
+        if (tracker->FilterKey((UINT)wParam, LOWORD(lParam), HIWORD(lParam)))
             return 1;
     CExtPopupMenuWnd* focus = RecoverFocusMenu();
     if (focus != NULL)
@@ -580,10 +580,12 @@ bool CExtPopupMenuWnd::TranslateMnemonic(UINT nVirtualKey, bool ctrl, bool shift
     }
     const bool unique =
         FindItemByMnemonic(text[0], found, true, false) < 0 || FindItemByMnemonic(text[0], found, true, false) == found;
-    if (!m_items[found]->IsDisplayed())
+    const bool hidden = !m_items[found]->IsDisplayed();
+    if (hidden && (!m_bHasHiddenItems || m_bExpanded))
+        return false;
+    // A hidden command that its mnemonic names alone runs without showing the rest.
+    if (hidden && (m_items[found]->IsPopup() || !unique))
     {
-        if (!m_bHasHiddenItems || m_bExpanded)
-            return false;
         KillTimer(kExpandHoverTimer);
         KillTimer(666);
         const bool animate = g_bAnimateExpanding;

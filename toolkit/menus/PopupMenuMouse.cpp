@@ -548,11 +548,7 @@ bool CExtPopupMenuWnd::ClickOnNegativeHit(UINT nMessage, int hit, const POINT& p
             Invalidate(FALSE);
             return true;
         }
-        m_nCurIndex = -1;
-        TakeFocus();
-        if (hit == kHitRibbonExit)
-            m_dwTrackFlags |= kTrackNoFadeOut;
-        DestroyWindow();
+        CloseForFooterButton(hit);
         PlaySoundKind(3);
         return true;
     }
@@ -736,6 +732,16 @@ void CExtPopupMenuWnd::HoverTearOffBar()
     m_wndToolTip.SetText(text);
     m_wndToolTip.SetTipType(g_nTearOffTipType);
     m_wndToolTip.Show(this, &bar);
+}
+
+void CExtPopupMenuWnd::CloseForFooterButton(int nHit)
+{
+    m_nCurIndex = -1;
+    TakeFocus();
+    // The program ends on Exit: nothing may linger fading.
+    if (nHit == kHitRibbonExit)
+        m_dwTrackFlags |= kTrackNoFadeOut;
+    DestroyWindow();
 }
 
 bool CExtPopupMenuWnd::StartAutoScroll(int nHit)

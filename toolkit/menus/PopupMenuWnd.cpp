@@ -466,6 +466,8 @@ void CExtPopupMenuWnd::OnTimer(UINT_PTR nIDEvent)
 void CExtPopupMenuWnd::OnNcDestroy()
 {
     UnregisterCustomizeTarget();
+    UpdateFooterKeyTip(kHitRibbonOptions, false, NULL);
+    UpdateFooterKeyTip(kHitRibbonExit, false, NULL);
     m_bDelayedClosePending = false;
     if (CExtPopupMenuSite* site = g_PopupMenuSiteSlot.Peek())
         site->RemoveFadingMenu(this);

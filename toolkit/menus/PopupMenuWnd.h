@@ -661,6 +661,8 @@ public:
     int m_nFadeStepPeriod;
     // What was typed so far of a key tip.
     CExtCustomizeCmdKeyTip m_keyTipTyped;
+    // The key tips of a ribbon file menu's Options and Exit buttons.
+    CExtCustomizeCmdKeyTip m_keyTipOptions, m_keyTipExit;
 
 protected:
     // The expand effect's items: the visible ones, those a rarely used band
@@ -668,6 +670,13 @@ protected:
     bool GetExpandItems(CArray<ExpandItem, ExpandItem&>& items) override;
     bool Bit1(int pos, BYTE bit) const;
     bool SetBit1(int pos, BYTE bit, bool on);
+    // The ribbon file menu's Options and Exit buttons (kHitRibbonOptions,
+    // kHitRibbonExit): their key tip windows, and closing for a chosen one.
+    void UpdateFooterKeyTip(int nHit, bool bShow, HDWP* pDefer);
+    bool ProcessFooterKeyTip(UINT nKey);
+    void CloseForFooterButton(int nHit);
+    CExtPopupKeyTipWnd* m_pKeyTipWndOptions = NULL;
+    CExtPopupKeyTipWnd* m_pKeyTipWndExit = NULL;
     int ResolveInsertPos(int pos) const;
     void InsertAndSync(MENUITEMDATA* item, int pos);
     void RemoveAllItems();

@@ -294,8 +294,6 @@ public:
     void ModifyGalleryFlags(BYTE add, BYTE remove) { m_nFlags = (BYTE)((m_nFlags & ~remove) | add); }
     // Takes the node's control, minimum and maximum sizes.
     void TakeNodeSizes(const CExtRibbonNodeGallery* node);
-    // The Options and Exit footer buttons' key tips (file menu).
-    CExtCustomizeCmdKeyTip m_keyTipOptions, m_keyTipExit;
     // The owner page's button still at the remembered index.
     bool IsButtonStillOwned() const;
 

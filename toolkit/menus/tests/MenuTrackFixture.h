@@ -64,7 +64,9 @@ protected:
             message == CExtPopupMenuWnd::g_nMsgPrepareMenu || message == CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel ||
             message == CExtPopupMenuWnd::g_nMsgNotifyMenuClosed || message == CExtPopupMenuWnd::g_nMsgPopupDrawItem ||
             message == WM_COMMAND || message == CExtPopupMenuWnd::g_nMsgCreateInplaceEdit ||
-            message == CExtPopupMenuWnd::g_nMsgRibbonFileMenuButtonQuery;
+            message == CExtPopupMenuWnd::g_nMsgRibbonFileMenuButtonQuery ||
+            message == CExtPopupMenuWnd::g_nMsgNotifyMenuExpanded ||
+            message == CExtPopupMenuWnd::g_nMsgRibbonFileMenuButtonInvocation;
         if (message == WM_SETMESSAGESTRING && lParam == 0)
             prompts.push_back((UINT)wParam);
         if (message == WM_KEYDOWN || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP)

@@ -1086,6 +1086,120 @@ TEST_F(MenuKeyboardTest, KeySequencesMoveOpenCloseAndExecute)
     }
 }
 
+// In a personalised menu a hidden item's mnemonic shows the whole menu,
+// unless it names one command alone: that command runs at once.
+TEST_F(MenuKeyboardTest, AHiddenItemsMnemonicExpandsTheMenuUnlessItRunsItsOnlyCommand)
+{
+    CExtPopupMenuWnd::g_bHideRarelyUsedItems = true;
+    for (UINT id : {1002u, 1005u, 1006u})
+    {
+        CExtCmdItem* cmd = g_CmdManagerHolder->GetCommand(kProfile, id);
+        cmd->SetBasic(false);
+        cmd->SetStateFlag(CExtCmdItem::STATE_FORCE_RARELY, true);
+    }
+    g_CmdManagerHolder->GetCommand(kProfile, 1005)->m_sMenuText = _T("&Alpha");
+    g_CmdManagerHolder->GetCommand(kProfile, 1006)->m_sMenuText = _T("&Another");
+    struct Case
+    {
+        const char* name;
+        WORD key;
+        int expansions;
+        int current; // when still tracking
+        UINT command;
+    } cases[] = {
+        {"a unique hidden command runs", '2', 0, -1, 1002},
+        {"a shared mnemonic expands and selects", 'A', 1, 2, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_frame->log.clear();
+        // Command &1, Command &2 (hidden), &Alpha (hidden), &Another (hidden).
+        CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
+        menu->CreatePopupMenu(m_frame->m_hWnd);
+        menu->InsertItem(1001);
+        menu->InsertItem(1002);
+        menu->InsertItem(1005);
+        menu->InsertItem(1006);
+        ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 300, 300));
+        PumpUntil([] { return g_PopupMenuSite.GetAnimatingMenu() == NULL; });
+        ASSERT_TRUE(menu->m_bHasHiddenItems);
+        ASSERT_FALSE(menu->IsItemDisplayed(1));
+        ASSERT_FALSE(menu->IsItemDisplayed(2));
+        TypeKeys({c.key});
+        PumpUntil([&] { return c.command == 0 || m_frame->Count(WM_COMMAND) > 0; });
+        EXPECT_EQ(c.expansions, m_frame->Count(CExtPopupMenuWnd::g_nMsgNotifyMenuExpanded));
+        EXPECT_EQ(c.command, LastCommand());
+        EXPECT_EQ(c.command == 0, CExtPopupMenuWnd::IsMenuTracking());
+        if (c.command == 0 && CExtPopupMenuWnd::IsLiveMenu(menu))
+        {
+            EXPECT_EQ(c.current, menu->GetCurrentIndex());
+            EXPECT_TRUE(menu->IsItemDisplayed(1));
+        }
+        CExtPopupMenuWnd::CancelMenuTracking();
+        PaintTestPump();
+    }
+    CExtPopupMenuWnd::g_bHideRarelyUsedItems = false;
+}
+
+// In key-tip mode a ribbon file menu shows the key tips of its Options and
+// Exit buttons; typing one asks the receiver to run that button and closes.
+TEST_F(MenuKeyboardTest, TheKeyTipsOfARibbonFileMenusFooterButtonsRunThem)
+{
+    auto shownKeyTips = []
+    {
+        int n = 0;
+        ::EnumThreadWindows(
+            ::GetCurrentThreadId(),
+            [](HWND hWnd, LPARAM count)
+            {
+                CWnd* wnd = CWnd::FromHandlePermanent(hWnd);
+                if (wnd != NULL && wnd->IsKindOf(RUNTIME_CLASS(CExtPopupKeyTipWnd)) && ::IsWindowVisible(hWnd))
+                    ++*(int*)count;
+                return TRUE;
+            },
+            (LPARAM)&n);
+        return n;
+    };
+    const struct
+    {
+        WORD key;
+        WPARAM kind; // 0: no button
+    } cases[] = {{'I', CExtPopupMenuWnd::RIBBON_FILE_MENU_BUTTON_QUERY::kindOptions},
+                 {'X', CExtPopupMenuWnd::RIBBON_FILE_MENU_BUTTON_QUERY::kindExit},
+                 {'Q', 0}};
+    // Its footer, where the buttons sit, is as tall as in the ribbon.
+    InstalledRecorder recorder;
+    // Keys reach the thread's hook only once the frame is the foreground window.
+    ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == m_frame->m_hWnd; }));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        m_frame->log.clear();
+        CExtPopupMenuWnd* menu = MakeMenu();
+        menu->m_keyTipOptions.AppendKey('I');
+        menu->m_keyTipExit.AppendKey('X');
+        ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation | CExtPopupMenuWnd::kTrackRibbonFileMenu |
+                                             CExtPopupMenuWnd::kTrackRibbonOptions |
+                                             CExtPopupMenuWnd::kTrackRibbonExit | CExtPopupMenuWnd::kTrackKeyTips,
+                                         300, 300));
+        PumpUntil([] { return g_PopupMenuSite.GetAnimatingMenu() == NULL; });
+        EXPECT_EQ(2, shownKeyTips());
+        TypeKeys({c.key});
+        PumpUntil(
+            [&] { return c.kind == 0 || m_frame->Count(CExtPopupMenuWnd::g_nMsgRibbonFileMenuButtonInvocation) > 0; });
+        WPARAM invoked = 0;
+        for (const Recorded& r : m_frame->log)
+            if (r.msg == CExtPopupMenuWnd::g_nMsgRibbonFileMenuButtonInvocation)
+                invoked = r.wParam;
+        EXPECT_EQ(c.kind, invoked);
+        EXPECT_EQ(c.kind == 0, CExtPopupMenuWnd::IsMenuTracking());
+        EXPECT_EQ(c.kind == 0 ? 2 : 0, shownKeyTips());
+        CExtPopupMenuWnd::CancelMenuTracking();
+        PaintTestPump();
+    }
+}
+
 TEST_F(MenuKeyboardTest, LeftAndRightAtTheTopAskTheMenuBarForItsNeighbours)
 {
     MenuBarDouble bar;

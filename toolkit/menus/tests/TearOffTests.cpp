@@ -67,6 +67,16 @@ void RawKey(WORD vk)
     ::SendInput(2, i, sizeof(INPUT));
 }
 
+// A key-up alone, as when a key held before the drag is let go.
+void RawKeyUp(WORD vk)
+{
+    INPUT i = {};
+    i.type = INPUT_KEYBOARD;
+    i.ki.wVk = vk;
+    i.ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(1, &i, sizeof(INPUT));
+}
+
 POINT Offset(POINT pt, int dx, int dy)
 {
     return {pt.x + dx, pt.y + dy};
@@ -275,6 +285,9 @@ protected:
         };
     }
 
+    // Drags the bar out, plays the key, and checks the drag ended where the bar was.
+    void ExpectKeyEndsTheDrag(const std::function<void()>& key);
+
     PopupOptionsScope m_options;
     CExtCustomizeCmdTreeNode m_tornNode{kTornBarId, kTornBarId};
     HWND m_hWndFrame = NULL;
@@ -339,6 +352,16 @@ TEST_F(TearOffTest, BackInTheZoneTheMenuReturnsAndAShortPressLeavesItOpen)
 
 TEST_F(TearOffTest, AKeyEndsTheDragWhereTheBarIs)
 {
+    ExpectKeyEndsTheDrag([] { RawKey(VK_ESCAPE); });
+}
+
+TEST_F(TearOffTest, AKeyUpAloneEndsTheDragToo)
+{
+    ExpectKeyEndsTheDrag([] { RawKeyUp(VK_SHIFT); });
+}
+
+void TearOffTest::ExpectKeyEndsTheDrag(const std::function<void()>& key)
+{
     MakeSiteFrame();
     CExtPopupMenuWnd* menu = Track(m_hWndFrame);
     ASSERT_NE(nullptr, menu);
@@ -347,7 +370,7 @@ TEST_F(TearOffTest, AKeyEndsTheDragWhereTheBarIs)
     ::SetForegroundWindow(m_hWndFrame);
     ::SetFocus(m_hWndFrame);
     PaintTestPump();
-    PressAndPlay(menu, {[&] { RawMove(Offset(m_ptBar, 70, 130)); }, Look(seen, menu), [] { RawKey(VK_ESCAPE); },
+    PressAndPlay(menu, {[&] { RawMove(Offset(m_ptBar, 70, 130)); }, Look(seen, menu), key,
                         [&] { RawMove(Offset(m_ptBar, 150, 160)); }, [] { RawMouse(MOUSEEVENTF_LEFTUP); }});
     CExtToolControlBar* bar = BarOf(seen.bar);
     ASSERT_NE(nullptr, bar);
