@@ -258,18 +258,19 @@ bool CExtPopupMenuItemData::ShowScreenTip(CExtPopupScreenTipWnd& tip)
 
 bool CExtPopupMenuWnd::IsResizable() const
 {
-    if ((m_dwTrackFlags & kTrackResizable) != 0)
-        return true;
-    return m_pWndParentMenu != NULL && m_pWndParentMenu->m_bTopLevel &&
-           (m_pWndParentMenu->m_dwTrackFlags & kTrackRibbonFileMenu) != 0;
+    return (m_dwTrackFlags & kTrackResizable) != 0 || GetRibbonFileMenuParent() != NULL;
 }
 
 bool CExtPopupMenuWnd::IsRibbonFileMenu() const
 {
-    if (m_bTopLevel && (m_dwTrackFlags & kTrackRibbonFileMenu) != 0)
-        return true;
-    return m_pWndParentMenu != NULL && m_pWndParentMenu->m_bTopLevel &&
-           (m_pWndParentMenu->m_dwTrackFlags & kTrackRibbonFileMenu) != 0;
+    return (m_bTopLevel && (m_dwTrackFlags & kTrackRibbonFileMenu) != 0) || GetRibbonFileMenuParent() != NULL;
+}
+
+CExtPopupMenuWnd* CExtPopupMenuWnd::GetRibbonFileMenuParent() const
+{
+    CExtPopupMenuWnd* parent = m_pWndParentMenu;
+    return parent != NULL && parent->m_bTopLevel && (parent->m_dwTrackFlags & kTrackRibbonFileMenu) != 0 ? parent
+                                                                                                         : NULL;
 }
 
 int CExtPopupMenuWnd::GetTearOffBarHeight() const

@@ -5,11 +5,21 @@
 #include "PopupMenuWnd.h"
 
 #include "ExtCmdManager.h"
+#include "PopupControlMenuWnd.h"
 #include "PopupMenuSite.h"
 #include "PopupSeams.h"
 
 namespace
 {
+// The window a ribbon file menu's submenus cover: its hosted control, else the menu itself.
+HWND ContentWindowOf(CExtPopupMenuWnd* menu)
+{
+    const CExtPopupControlMenuWnd* control = DYNAMIC_DOWNCAST(CExtPopupControlMenuWnd, menu);
+    if (control != NULL && ::IsWindow(control->GetControlHwnd()))
+        return control->GetControlHwnd();
+    return menu->GetSafeHwnd();
+}
+
 // Close of an MDI child shows its own accelerator text.
 const TCHAR kMdiCloseAccel[] = _T("Ctrl+F4");
 
@@ -295,6 +305,12 @@ SIZE& CExtPopupMenuWnd::GetLevelWindowSize(SIZE& size)
         anyDisplayed = m_items[i]->IsDisplayed();
     if (!anyDisplayed)
         size.cy += 1;
+    if (const CExtPopupMenuWnd* file = GetRibbonFileMenuParent())
+    {
+        const SIZE least = file->GetMinResizeSize();
+        size.cx = (std::max)(size.cx, (LONG)(least.cx - shadow));
+        size.cy = (std::max)(size.cy, (LONG)(least.cy - shadow));
+    }
     return size;
 }
 
@@ -383,6 +399,20 @@ bool CExtPopupMenuWnd::CalcPlacementOnce(RECT& rect, bool& again)
     }
     if (rtl && (align == 4 || align == 6))
         r.OffsetRect(area.Width() - r.Width() + shadow, 0);
+    CExtPopupMenuWnd* file = GetRibbonFileMenuParent();
+    CRect content;
+    if (file != NULL && ::GetWindowRect(ContentWindowOf(file), &content))
+    {
+        // Not fitted: the submenu lies over the file menu's content, like a page of it.
+        const SIZE least = file->GetMinResizeSize();
+        r = CRect(content.TopLeft(),
+                  CSize((std::max)(size.cx, least.cx) - shadow, (std::max)(size.cy, least.cy) - shadow));
+        m_nExcludeSide = 0;
+        m_rgnWindow.DeleteObject();
+        m_rcContent = CRect(0, 0, r.Width() - shadow, r.Height() - shadow);
+        rect = r;
+        return true;
+    }
     // Fitting into the work area.
     if (r.bottom > work.bottom)
     {

@@ -265,6 +265,9 @@ public:
     virtual void SetTrackFlags(DWORD flags) { m_dwTrackFlags = flags; }
     bool IsResizable() const;
     bool IsRibbonFileMenu() const;
+    // The parent when it is a top-level ribbon file menu, else null: its
+    // submenus cover its content window.
+    CExtPopupMenuWnd* GetRibbonFileMenuParent() const;
     CExtPaintManager* GetMenuPaintManager() const { return g_PaintManagerHolder.GetPaintManager(); }
 
     // Item geometry and the visible-item list.

@@ -678,6 +678,39 @@ TEST_F(MenuTrackTest, ARibbonFileMenuAsksItsReceiverThenItsNotifyWindowForItsFoo
     notify->DestroyWindow();
 }
 
+// A submenu of a ribbon file menu does not cascade: it lies over the file
+// menu's content, at least as large as the file menu's minimum size.
+TEST_F(MenuTrackTest, ASubmenuOfARibbonFileMenuCoversTheMenuInsteadOfCascading)
+{
+    CExtPopupMenuWnd* menu = MakeMenu();
+    menu->SetMinResizeSize(CSize(320, 240));
+    ASSERT_TRUE(
+        menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation | CExtPopupMenuWnd::kTrackRibbonFileMenu, 300, 300));
+    PumpUntil([] { return g_PopupMenuSite.GetAnimatingMenu() == NULL; });
+    menu->SetCurrentItem(3, true, true, true);
+    CExtPopupMenuWnd* sub = menu->GetItemPopup(3);
+    ASSERT_TRUE(sub != NULL && sub->GetSafeHwnd() != NULL && sub->IsWindowVisible());
+    CRect parent, covering;
+    menu->GetWindowRect(&parent);
+    sub->GetWindowRect(&covering);
+    const int shadow = sub->GetShadowSize();
+    EXPECT_EQ(parent.TopLeft(), covering.TopLeft());
+    EXPECT_EQ(CSize(320 - shadow, 240 - shadow), covering.Size());
+    // An ordinary submenu still opens beside its item.
+    CExtPopupMenuWnd::CancelMenuTracking();
+    PaintTestPump();
+    menu = MakeMenu();
+    ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 300, 300));
+    PumpUntil([] { return g_PopupMenuSite.GetAnimatingMenu() == NULL; });
+    menu->SetCurrentItem(3, true, true, true);
+    sub = menu->GetItemPopup(3);
+    ASSERT_TRUE(sub != NULL && sub->GetSafeHwnd() != NULL);
+    menu->GetWindowRect(&parent);
+    sub->GetWindowRect(&covering);
+    EXPECT_GE(covering.left, parent.right - 2 * shadow - 2);
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
 TEST_F(MenuTrackTest, AChosenCommandArrivesAfterTheMenusAreGone)
 {
     CExtPopupMenuWnd* menu = MakeMenu();
