@@ -125,6 +125,19 @@ protected:
         return m_pBar->GetMinimizedPagePopup();
     }
 
+    // Collapses the first group and opens its popup.
+    CExtRibbonPopupMenuWnd* OpenGroupPopup()
+    {
+        CExtRibbonButtonGroup* group = DYNAMIC_DOWNCAST(CExtRibbonButtonGroup, m_pBar->GetGroupButton(0));
+        EXPECT_NE(nullptr, group);
+        if (group == nullptr)
+            return nullptr;
+        group->SetGroupCollapsed(true);
+        EXPECT_TRUE(m_pBar->ShowGroupPopup(group));
+        EXPECT_TRUE(PumpUntilAtRest());
+        return m_pBar->GetGroupPopup();
+    }
+
 public:
     CPoint TabPoint(int i) { return ScreenCenter(m_pBar, m_pBar->GetTabPageButton(i)->Rect()); }
     // A point in the frame's client area, below anything the popups cover.
@@ -433,12 +446,7 @@ TEST_F(RibbonPopupTest, AGroupPopupOpenedFromTheKeyboardTracksItsFirstReachableB
 // tip of the bar's groups opens below the whole ribbon.
 TEST_F(RibbonPopupTest, ATipInAGroupPopupOpensBelowThePopup)
 {
-    CExtRibbonButtonGroup* group = DYNAMIC_DOWNCAST(CExtRibbonButtonGroup, m_pBar->GetGroupButton(0));
-    ASSERT_NE(nullptr, group);
-    group->SetGroupCollapsed(true);
-    ASSERT_TRUE(m_pBar->ShowGroupPopup(group));
-    ASSERT_TRUE(PumpUntilAtRest());
-    CExtRibbonPopupMenuWnd* popup = m_pBar->GetGroupPopup();
+    CExtRibbonPopupMenuWnd* popup = OpenGroupPopup();
     ASSERT_TRUE(Open(popup));
     CExtRibbonPage& page = popup->GetRibbonPage();
     ASSERT_TRUE(page.IsPopupHosted());
@@ -463,12 +471,7 @@ TEST_F(RibbonPopupTest, AMenuOfAPageInAPopupClosesWithoutFading)
 {
     if (!g_PaintManagerHolder.m_bLayeredWindowsAvailable)
         GTEST_SKIP() << "no layered windows";
-    CExtRibbonButtonGroup* group = DYNAMIC_DOWNCAST(CExtRibbonButtonGroup, m_pBar->GetGroupButton(0));
-    ASSERT_NE(nullptr, group);
-    group->SetGroupCollapsed(true);
-    ASSERT_TRUE(m_pBar->ShowGroupPopup(group));
-    ASSERT_TRUE(PumpUntilAtRest());
-    CExtRibbonPopupMenuWnd* popup = m_pBar->GetGroupPopup();
+    CExtRibbonPopupMenuWnd* popup = OpenGroupPopup();
     ASSERT_TRUE(Open(popup));
     CExtPopupMenuWnd menu;
     menu.m_dwTrackFlags = CExtPopupMenuWnd::kTrackFadeOutChain;
