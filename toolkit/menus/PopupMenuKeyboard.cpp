@@ -152,6 +152,9 @@ int CExtPopupMenuWnd::FindNavigationTarget(int nCode)
         const int first = GetFirstSelectableIndex();
         return first >= 0 ? first : none;
     }
+    // Every other code needs a current item (Page Up and Down find nothing).
+    if (cur < 0)
+        return -1;
     const bool iconOnly = (m_items[cur]->m_nState3 & MENUITEMDATA::kIconOnly) != 0;
     if ((nCode == -104 || nCode == -105) && (!iconOnly || count < 2))
         nCode = nCode == -104 ? -102 : -103;

@@ -1066,6 +1066,7 @@ TEST_F(MenuKeyboardTest, KeySequencesMoveOpenCloseAndExecute)
         {"tab is down", {VK_TAB, VK_TAB}, 3, -2, true, 0},
         {"shift tab is up", {VK_DOWN, VK_TAB | kShift}, 7, -2, true, 0},
         {"page keys do nothing", {VK_DOWN, VK_NEXT, VK_PRIOR}, 0, -2, true, 0},
+        {"page keys without a current item do nothing", {VK_NEXT, VK_PRIOR}, -1, -2, true, 0},
         {"right opens the submenu", {VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT}, 4, 0, true, 0},
         {"down moves in the submenu", {VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN}, 4, 1, true, 0},
         {"escape closes only the submenu", {VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_ESCAPE}, 4, -2, true, 0},
