@@ -14,14 +14,13 @@ if [ -n "${CTEST_RESOURCE_GROUP_0_DISPLAY:-}" ]; then
 fi
 . "$ZV_TEST_SLOTS/$slot.env" || exit 1
 
-# The output goes through a file. Programs the test starts inherit it (the
-# slot's desktop, which Wine starts with the first window, among them), and
-# CTest waits until every holder of a test's output has closed it: a desktop
-# the main slot's tests share, or a program a test left running, held a
-# finished test until its time-out. A slot a test has alone is left as CTest
-# left it, with the holders and the desktop ended; they are waited for
-# ZV_TEST_OUTPUT_WAIT tenths of a second at most, then named and left
-# running. The main slot's are not waited for.
+# The output goes through a file. Programs the test starts inherit it, and
+# CTest waits until every holder of a test's output has closed it: a program
+# a test left running held a finished test until its time-out. In a slot a
+# test has alone, the holders are waited for ZV_TEST_OUTPUT_WAIT tenths of a
+# second at most, then named and left running; the main slot's tests overlap,
+# and its holders are not waited for. (Each slot's desktop is started before
+# the tests and holds no test's output: tools/test-slots.sh.)
 log="$(mktemp "$ZV_TEST_SLOTS/output.XXXXXX")" || exit 1
 "$@" >"$log" 2>&1 </dev/null &
 pid=$!
@@ -37,16 +36,7 @@ limit="${ZV_TEST_OUTPUT_WAIT:-200}"
 proc_text() { { tr '\0' "$2" <"/proc/$1/$3"; } 2>/dev/null; }
 # Wine's server keeps a copy while a program holds it, and lets go with it.
 holds() { find "$@" -maxdepth 1 -lname "$log" 2>/dev/null | cut -d/ -f3 | sort -u; }
-# Wine ends a desktop a moment after the last program of its slot, and a
-# program started in that moment could exit at once, printing nothing. The
-# next test of the slot starts once its desktop has ended, as a fresh one.
-desktops() {
-  for p in $(pgrep -f 'explorer\.exe /desktop'); do
-    proc_text "$p" '\n' environ | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$p"
-  done
-}
 left=""
-desk=""
 if [ "$limit" -gt 0 ]; then
   for p in $(holds /proc/[0-9]*/fd); do
     case "$(proc_text "$p" ' ' cmdline)" in
@@ -54,20 +44,17 @@ if [ "$limit" -gt 0 ]; then
       *) left="$left $p" ;;
     esac
   done
-  desk="$(desktops)"
 fi
 waited=0
-while [ -n "$left$desk" ] && [ "$waited" -lt "$limit" ]; do
+while [ -n "$left" ] && [ "$waited" -lt "$limit" ]; do
   sleep 0.1
   waited=$((waited + 1))
   left="$(for p in $left; do holds "/proc/$p/fd"; done)"
-  desk="$(desktops)"
 done
 for p in $left; do
   printf "zv: still holding the test's output after it ended, left running: %s %s\n" "$p" \
     "$(proc_text "$p" ' ' cmdline)" >&2
 done
-[ -n "$desk" ] && printf "zv: the slot's desktop was still up after the test (a program left running keeps it)\n" >&2
 # A program that failed before printing a word says nothing in CTest's log
 # but its code: name it, and the room left on the disk its output went to.
 if [ "$rc" != 0 ] && [ ! -s "$log" ]; then

@@ -101,23 +101,19 @@ zv_slots_start() {
       # list on SIGHUP, and a pipe read slowly would stall every client.
       /usr/lib/wine/wineserver -p 2>"$root/$name.server.log"
       /usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1 || true
-      # Wine ends a desktop a moment after its last program, and a test
-      # started in that moment exited with nothing printed. The main slot's
-      # tests overlap: a program that waits for the whole run (a shell
-      # reading a pipe it holds both ends of) keeps its desktop up, started
-      # here so that no test's output is handed to it. A slot a test has
-      # alone starts each test once the last one's desktop has ended.
-      if [ "$name" = main ]; then
-        mkfifo "$root/$name.keep"
-        /usr/lib/wine/wine64 cmd.exe 0<>"$root/$name.keep" >/dev/null 2>&1 &
-        for _ in $(seq 100); do
-          grep -qi 'cmd\.exe' "/proc/$!/cmdline" 2>/dev/null && break
-          sleep 0.05
-        done
-        /usr/lib/wine/wine64 explorer.exe /desktop </dev/null >/dev/null 2>&1 &
-      else
-        ZV_TEST_SLOT="$name" sh "$ZV_ROOT/tools/test-slot.sh" true
-      fi
+      # Wine closes a slot's desktop a moment after its last program ends,
+      # and a program that meets the desktop while it closes cannot make a
+      # window, or exits at once with nothing printed. Every slot's desktop
+      # is started here and kept for the whole run by a program that waits
+      # for it (a shell reading a pipe it holds both ends of), started first
+      # so that no test's output is handed to either.
+      mkfifo "$root/$name.keep"
+      /usr/lib/wine/wine64 cmd.exe 0<>"$root/$name.keep" >/dev/null 2>&1 &
+      for _ in $(seq 100); do
+        grep -qi 'cmd\.exe' "/proc/$!/cmdline" 2>/dev/null && break
+        sleep 0.05
+      done
+      /usr/lib/wine/wine64 explorer.exe /desktop </dev/null >/dev/null 2>&1 &
     ) &
     pids="$pids $!"
   done

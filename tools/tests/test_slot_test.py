@@ -47,14 +47,17 @@ class TestSlot(unittest.TestCase):
                          r"free on its output's disk: \S+\n$")
 
     def test_a_process_that_ends_between_its_listing_and_the_read_is_passed_over(self):
-        # The process list names a desktop that has ended by the time its
-        # environment is read.
+        # The first listing of the output's holders names a process that has
+        # ended by the time its command line is read.
         with tempfile.TemporaryDirectory() as bin_dir:
-            fake = os.path.join(bin_dir, "pgrep")
+            fake = os.path.join(bin_dir, "find")
             with open(fake, "w") as f:
-                f.write("#!/bin/sh\nsleep 60 & p=$!\nkill $p; wait $p 2>/dev/null\necho $p\n")
+                f.write('#!/bin/sh\n[ -e "%s/listed" ] && exec /usr/bin/find "$@"\n'
+                        ': >"%s/listed"\nsleep 60 & p=$!\nkill $p; wait $p 2>/dev/null\n'
+                        'echo /proc/$p/fd/1\n' % (bin_dir, bin_dir))
             os.chmod(fake, 0o755)
             done, left = run("echo out", path=bin_dir)
+            self.assertTrue(os.path.exists(os.path.join(bin_dir, "listed")))
         self.assertEqual(0, done.returncode)
         self.assertEqual("out\n", done.stdout)
         self.assertEqual("", done.stderr)
