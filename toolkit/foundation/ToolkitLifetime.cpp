@@ -200,6 +200,7 @@ int ExtToolkitStartUp(ExtToolkitStartUpLog_t pfnLog)
     BuildSlot(g_PopupMenuSiteSlot, "popup-menu site", pfnLog);
     BuildSlot(CExtSoundPlayer::g_SoundReadyEvent, "sound-player event", pfnLog);
     BuildSlot(CExtPopupMenuTipWnd::g_listAllTips, "tip-window list", pfnLog);
+    BuildSlot(CExtPopupMenuWnd::g_mapFocusChanges, "popup-menu map", pfnLog);
     BuildSlot(CExtPopupMenuWnd::g_listAllMenus, "popup-menu list", pfnLog);
     BuildSlot(g_SoundPlayerHolderSlot, "sound-player holder", pfnLog);
 
@@ -263,11 +264,12 @@ void ExtToolkitTearDown(ExtToolkitTeardownLog_t pfnLog)
     // arrays with their windows, the drag-state records among it), before
     // the shared bitmap.
     DestroySlot(g_SoundPlayerHolderSlot, 5, "sound-player holder", pfnLog);
-    // The site before the lists: it deletes a menu still fading out only
-    // when the menu list shows the menu is alive, and the menus and the
-    // shared tip it closes leave the lists as they go.
+    // The site before the lists and the map: it deletes a menu still fading
+    // out only when the menu list shows the menu is alive, and the menus and
+    // the shared tip it closes leave the lists as they go.
     DestroySlot(g_PopupMenuSiteSlot, 5, "popup-menu site", pfnLog);
     DestroySlot(CExtPopupMenuWnd::g_listAllMenus, 5, "popup-menu list", pfnLog);
+    DestroySlot(CExtPopupMenuWnd::g_mapFocusChanges, 5, "popup-menu map", pfnLog);
     DestroySlot(CExtPopupMenuTipWnd::g_listAllTips, 5, "tip-window list", pfnLog);
     DestroySlot(CExtSoundPlayer::g_SoundReadyEvent, 5, "sound-player event", pfnLog);
     DestroySlot(CExtSoundPlayer::g_SoundLock, 5, "sound-player lock", pfnLog);

@@ -15,12 +15,12 @@
 
 namespace
 {
-CMap<CExtPopupMenuWnd*, CExtPopupMenuWnd*, int, int>& FocusChangeMap()
+// Read without building: after the teardown a closing menu finds no entry.
+bool IsFocusChanging(const CExtPopupMenuWnd* menu)
 {
-    // Plain data that outlives every menu; nothing to tear down.
-    static CMap<CExtPopupMenuWnd*, CExtPopupMenuWnd*, int, int>* map =
-        new CMap<CExtPopupMenuWnd*, CExtPopupMenuWnd*, int, int>;
-    return *map;
+    int count = 0;
+    CMap<CExtPopupMenuWnd*, CExtPopupMenuWnd*, int, int>* map = CExtPopupMenuWnd::g_mapFocusChanges.Peek();
+    return map != nullptr && map->Lookup(const_cast<CExtPopupMenuWnd*>(menu), count) != FALSE;
 }
 
 UINT StatusPromptFor(UINT id)
@@ -49,36 +49,36 @@ void PlayMenuSound(int kind)
 void CExtPopupMenuWnd::ItemFocusTracker_t::Enter()
 {
     int count = 0;
-    FocusChangeMap().Lookup(m_pMenu, count);
-    FocusChangeMap().SetAt(m_pMenu, count + 1);
+    g_mapFocusChanges->Lookup(m_pMenu, count);
+    g_mapFocusChanges->SetAt(m_pMenu, count + 1);
 }
 
 void CExtPopupMenuWnd::ItemFocusTracker_t::Leave()
 {
     int count = 0;
-    if (!FocusChangeMap().Lookup(m_pMenu, count))
+    CMap<CExtPopupMenuWnd*, CExtPopupMenuWnd*, int, int>* map = g_mapFocusChanges.Peek();
+    if (map == nullptr || !map->Lookup(m_pMenu, count))
         return;
     if (count <= 1)
-        FocusChangeMap().RemoveKey(m_pMenu);
+        map->RemoveKey(m_pMenu);
     else
-        FocusChangeMap().SetAt(m_pMenu, count - 1);
+        map->SetAt(m_pMenu, count - 1);
 }
 
 bool CExtPopupMenuWnd::ItemFocusTracker_t::IsActive() const
 {
-    int count = 0;
-    return FocusChangeMap().Lookup(m_pMenu, count) != FALSE;
+    return IsFocusChanging(m_pMenu);
 }
 
 bool CExtPopupMenuWnd::IsItemFocusChangeInProgress()
 {
-    return FocusChangeMap().GetCount() > 0;
+    CMap<CExtPopupMenuWnd*, CExtPopupMenuWnd*, int, int>* map = g_mapFocusChanges.Peek();
+    return map != nullptr && map->GetCount() > 0;
 }
 
 bool CExtPopupMenuWnd::IsItemFocusChanging() const
 {
-    int count = 0;
-    return !m_bTreeDone && FocusChangeMap().Lookup(const_cast<CExtPopupMenuWnd*>(this), count) != FALSE;
+    return !m_bTreeDone && IsFocusChanging(this);
 }
 
 UINT CExtPopupMenuWnd::GetSystemCommandPrompt(UINT id)

@@ -23,6 +23,7 @@ bool CExtPopupMenuWnd::g_bItemContextHelp = false;
 int CExtPopupMenuWnd::g_nFadeOutStepCount = 8;
 int CExtPopupMenuWnd::g_nFadeOutPeriod = 20;
 CExtExplicitGlobal<CList<CExtPopupMenuWnd*, CExtPopupMenuWnd*>> CExtPopupMenuWnd::g_listAllMenus;
+CExtExplicitGlobal<CMap<CExtPopupMenuWnd*, CExtPopupMenuWnd*, int, int>> CExtPopupMenuWnd::g_mapFocusChanges;
 UINT CExtPopupMenuWnd::g_nMsgNotifyMenuClosed = 0;
 UINT CExtPopupMenuWnd::g_nMsgPrepareMenu = 0;
 UINT CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel = 0;

@@ -399,6 +399,8 @@ public:
 
     // Every live menu; a menu appends itself when constructed.
     static CExtExplicitGlobal<CList<CExtPopupMenuWnd*, CExtPopupMenuWnd*>> g_listAllMenus;
+    // Menus whose current item is changing, with the nesting depth of each.
+    static CExtExplicitGlobal<CMap<CExtPopupMenuWnd*, CExtPopupMenuWnd*, int, int>> g_mapFocusChanges;
     static bool IsLiveMenu(const CExtPopupMenuWnd* menu);
 
     // The toolkit's own item paint callback (a row-layout parent item joined to its submenu).

@@ -68,8 +68,9 @@ bool AnyBuilt()
            g_AnimationParameterSetsSlot.IsBuilt() || g_ExtWindowClassCursors.m_hTabWindow != NULL ||
            g_SoundPlayerHolderSlot.IsBuilt() || CExtSoundPlayer::g_SoundReadyEvent.IsBuilt() ||
            CExtSoundPlayer::g_SoundLock.IsBuilt() || g_PopupMenuSiteSlot.IsBuilt() ||
-           CExtPopupMenuWnd::g_listAllMenus.IsBuilt() || CExtPopupMenuTipWnd::g_listAllTips.IsBuilt() ||
-           CExtIPAddressCtrl::g_listIPAddressCtrls.IsBuilt() || CExtCustomizeSite::g_mapTopLevelParents.IsBuilt();
+           CExtPopupMenuWnd::g_listAllMenus.IsBuilt() || CExtPopupMenuWnd::g_mapFocusChanges.IsBuilt() ||
+           CExtPopupMenuTipWnd::g_listAllTips.IsBuilt() || CExtIPAddressCtrl::g_listIPAddressCtrls.IsBuilt() ||
+           CExtCustomizeSite::g_mapTopLevelParents.IsBuilt();
 }
 
 class ToolkitLifetimeTest : public testing::Test
@@ -111,11 +112,11 @@ TEST_F(ToolkitLifetimeTest, StartUpBuildsInTheToolkitOrderAndOnlyOnce)
 {
     ExtToolkitStartUp(&LogConstruction);
     const std::vector<std::string> expected = {
-        "paint manager holder",    "shared bitmap",          "control-bar data",        "sound-player lock",
-        "popup-menu site",         "sound-player event",     "tip-window list",         "popup-menu list",
-        "sound-player holder",     "command manager holder", "resource manager holder", "IP-address control list",
-        "window-class cursors",    "hook-spy list",          "hook-chain map",          "customization-site map",
-        "animation parameter sets"};
+        "paint manager holder",    "shared bitmap",           "control-bar data",       "sound-player lock",
+        "popup-menu site",         "sound-player event",      "tip-window list",        "popup-menu map",
+        "popup-menu list",         "sound-player holder",     "command manager holder", "resource manager holder",
+        "IP-address control list", "window-class cursors",    "hook-spy list",          "hook-chain map",
+        "customization-site map",  "animation parameter sets"};
     EXPECT_EQ(expected, g_built);
     // A second start-up keeps what exists.
     CExtPaintManager::CExtPaintManagerAutoPtr* holder = g_PaintManagerHolderSlot.Peek();
@@ -195,22 +196,16 @@ TEST_F(ToolkitLifetimeTest, TeardownRunsInOrderAndThePaintManagerOutlivesTheMana
 
     ExtToolkitTearDown(&LogDestruction);
 
-    const std::vector<std::pair<int, std::string>> expected = {{2, "animation parameter sets"},
-                                                               {2, "customization-site map"},
-                                                               {2, "hook-chain map"},
-                                                               {2, "hook-spy list"},
-                                                               {2, "IP-address control list"},
-                                                               {3, "resource manager holder"},
-                                                               {4, "command manager holder"},
-                                                               {5, "sound-player holder"},
-                                                               {5, "popup-menu site"},
-                                                               {5, "popup-menu list"},
-                                                               {5, "tip-window list"},
-                                                               {5, "sound-player event"},
-                                                               {5, "sound-player lock"},
-                                                               {6, "control-bar data"},
-                                                               {6, "shared bitmap"},
-                                                               {7, "paint manager holder"}};
+    const std::vector<std::pair<int, std::string>> expected = {
+        {2, "animation parameter sets"}, {2, "customization-site map"},
+        {2, "hook-chain map"},           {2, "hook-spy list"},
+        {2, "IP-address control list"},  {3, "resource manager holder"},
+        {4, "command manager holder"},   {5, "sound-player holder"},
+        {5, "popup-menu site"},          {5, "popup-menu list"},
+        {5, "popup-menu map"},           {5, "tip-window list"},
+        {5, "sound-player event"},       {5, "sound-player lock"},
+        {6, "control-bar data"},         {6, "shared bitmap"},
+        {7, "paint manager holder"}};
     ASSERT_EQ(expected.size(), g_log.size());
     for (size_t i = 0; i < expected.size(); i++)
     {
@@ -267,10 +262,16 @@ TEST_F(ToolkitLifetimeTest, ExitWithAnOpenMenuClosesItWhileThePaintManagerExists
     const HWND hMenu = menu->m_hWnd;
     g_PopupMenuSite.SetTopMenu(menu);
     ASSERT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    {
+        // Exit in the middle of an item change: the change ends after the map is gone.
+        CExtPopupMenuWnd::ItemFocusTracker_t change(menu);
+        ASSERT_TRUE(CExtPopupMenuWnd::IsItemFocusChangeInProgress());
 
-    ExtToolkitTearDown(&LogDestruction);
+        ExtToolkitTearDown(&LogDestruction);
+    }
 
     EXPECT_FALSE(::IsWindow(hMenu));
+    EXPECT_FALSE(CExtPopupMenuWnd::IsItemFocusChangeInProgress());
     EXPECT_FALSE(AnyBuilt());
     for (const Destruction& d : g_log)
         if (d.strObject == "popup-menu site")
