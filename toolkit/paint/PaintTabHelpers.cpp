@@ -222,9 +222,11 @@ void Outline(CDC& dc, const CRect& item, bool topOrLeft, bool horizontal, bool s
 void VerticalCaption(CDC& dc, CRect text, bool centered, bool inverted, int textWidth, int textHeight, HFONT font,
                      LPCTSTR caption)
 {
-    // "&&" is a literal "&"; the first lone "&" marks the underlined character.
-    CString shown;
-    const int mark = StripCaptionMnemonic(caption, shown);
+    // Turned text is written with every "&" dropped, so "A&&B" shows "AB";
+    // the first "&" marks the underlined character either way.
+    CString shown(caption);
+    shown.Remove(_T('&'));
+    const int mark = CString(caption).Find(_T('&'));
     const UINT oldAlign = dc.GetTextAlign();
     POINT ref;
     if (centered)
@@ -245,9 +247,13 @@ void VerticalCaption(CDC& dc, CRect text, bool centered, bool inverted, int text
     if (centered)
         text.OffsetRect(0, (text.Height() - textWidth) / 2);
 
-    const CString& underlined = shown;
     if (mark < 0)
         return;
+    // Measured on the caption without that "&", reading "&&" as one "&".
+    CString rest(caption);
+    rest.Delete(mark);
+    CString underlined;
+    StripCaptionMnemonic(rest, underlined);
     const int w1 = CExtPaintManager::MeasureTextRect(dc, font, underlined.Left(mark), DT_SINGLELINE).right;
     const int w2 = CExtPaintManager::MeasureTextRect(dc, font, underlined.Left(mark + 1), DT_SINGLELINE).right;
     const int hD = CExtPaintManager::MeasureTextRect(dc, font, underlined, DT_SINGLELINE).bottom;

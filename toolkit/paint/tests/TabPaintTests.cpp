@@ -1,11 +1,13 @@
 // Tab strips in the live look: the skin image per item state in all four
-// orientations, the trailing separator, vertical captions with the "&&"
-// rule, the client-area band, borders and the layout answers.
+// orientations, the trailing separator, vertical captions with their
+// ampersands dropped, the client-area band, borders and the layout answers.
 #include "PaintPartsFixture.h"
 
 #include "bars/ExtDynamicControlBar.h"
 #include "paint/PaintSubjectQueries.h"
 #include "ribbon/ExtRibbonButtons.h"
+
+#include <vector>
 
 namespace
 {
@@ -256,36 +258,54 @@ TEST_F(Tabs, SeparatorSitsAtTheTrailingEdge)
     EXPECT_EQ(RGB(0, 0, 0), dib.Px(21, 88));
 }
 
-TEST_F(Tabs, VerticalCaptionsTakeDoubleAmpersandsLiterally)
+TEST_F(Tabs, VerticalCaptionsDropEveryAmpersandAndUnderlineAfterTheFirst)
 {
-    auto paint = [](PaintDib& dib, LPCTSTR caption)
+    struct Picture
     {
-        CFont font;
-        LOGFONT lf = {};
-        lf.lfHeight = -12;
-        lf.lfEscapement = lf.lfOrientation = 2700;
-        lstrcpy(lf.lfFaceName, _T("Arial"));
-        font.CreateFontIndirect(&lf);
-        CExtPaintManager::CommonPaintTabItem(dib.dc(), RECT{0, 0, 30, 100}, true, false, false, true, false, false,
-                                             false, false, false, RECT{2, 2, 28, 98}, 30, 14, &font, caption, NULL,
-                                             NULL, 0, RECT{0, 0, 0, 0}, RGB(0, 0, 0), COLORREF(-1), COLORREF(-1),
-                                             COLORREF(-1), COLORREF(-1), true, NULL);
+        std::vector<COLORREF> px;
+        explicit Picture(LPCTSTR caption)
+        {
+            PaintDib dib(30, 100);
+            CFont font;
+            LOGFONT lf = {};
+            lf.lfHeight = -12;
+            lf.lfEscapement = lf.lfOrientation = 2700;
+            lstrcpy(lf.lfFaceName, _T("Arial"));
+            font.CreateFontIndirect(&lf);
+            CExtPaintManager::CommonPaintTabItem(dib.dc(), RECT{0, 0, 30, 100}, true, false, false, true, false, false,
+                                                 false, false, false, RECT{2, 2, 28, 98}, 30, 14, &font, caption, NULL,
+                                                 NULL, 0, RECT{0, 0, 0, 0}, RGB(0, 0, 0), COLORREF(-1), COLORREF(-1),
+                                                 COLORREF(-1), COLORREF(-1), true, NULL);
+            for (int y = 0; y < 100; ++y)
+                for (int x = 0; x < 30; ++x)
+                    px.push_back(dib.Px(x, y));
+        }
+        // The pixels where the other picture differs, as (x, y).
+        std::vector<POINT> Diff(const Picture& other) const
+        {
+            std::vector<POINT> out;
+            for (size_t i = 0; i < px.size(); ++i)
+                if (px[i] != other.px[i])
+                    out.push_back(POINT{(LONG)(i % 30), (LONG)(i / 30)});
+            return out;
+        }
     };
-    auto inked = [](PaintDib& dib)
+    const Picture plain(_T("AB")), doubled(_T("A&&B")), single(_T("A&B")), first(_T("&AB")), amps(_T("&&"));
+    // "A&&B" is "AB" with B underlined, as "A&B" is.
+    EXPECT_TRUE(doubled.Diff(single).empty());
+    const std::vector<POINT> underB = plain.Diff(single), underA = plain.Diff(first);
+    ASSERT_FALSE(underB.empty());
+    ASSERT_FALSE(underA.empty());
+    // One line along the strip, under A before the line under B.
+    for (const POINT& p : underA)
     {
-        int n = 0;
-        for (int y = 0; y < 100; ++y)
-            for (int x = 0; x < 30; ++x)
-                n += dib.Px(x, y) != RGB(255, 255, 255);
-        return n;
-    };
-    PaintDib amp(30, 100), b1(30, 100), b2(30, 100);
-    paint(amp, _T("&&"));
-    EXPECT_GT(inked(amp), 0); // a literal "&" is written
-    // "&&B" is "&B" without underline; "&B" is "B" underlined: never the same picture.
-    paint(b1, _T("&&B"));
-    paint(b2, _T("&B"));
-    EXPECT_NE(inked(b1), inked(b2));
+        EXPECT_EQ(underA[0].x, p.x);
+        EXPECT_LT(p.y, underB[0].y);
+    }
+    for (const POINT& p : underB)
+        EXPECT_EQ(underA[0].x, p.x);
+    // Nothing is left of a caption made of ampersands.
+    EXPECT_TRUE(amps.Diff(Picture(_T(""))).empty());
 }
 
 TEST_F(Tabs, ClientAreaBandComesFromTheSkinWithItsMarginsKept)
