@@ -245,6 +245,65 @@ void CExtMenuControlBar::SyncMenuInfo()
         SetMenuInfo(info);
 }
 
+bool CExtMenuControlBar::SetButtonsFromMenu(LPCTSTR profile)
+{
+    CMenu* menu = GetCurrentMenu();
+    if (menu == NULL)
+        return true;
+    const int count = menu->GetMenuItemCount();
+    for (int i = 0; i < count; i++)
+    {
+        TCHAR text[kMenuTextMax] = {};
+        MENUITEMINFO mii = {};
+        mii.cbSize = sizeof(mii);
+        mii.fMask = 0x3F;
+        mii.dwTypeData = text;
+        mii.cch = kMenuTextMax - 1;
+        if (!::GetMenuItemInfo(menu->m_hMenu, i, TRUE, &mii))
+            return false;
+        const int at = IsReversedOrder() ? 0 : i;
+        if (mii.hSubMenu == NULL && mii.wID == 0)
+        {
+            if (!InsertButton(at, 0, false))
+                return false;
+            continue;
+        }
+        bool enable = false;
+        if (mii.hSubMenu == NULL)
+        {
+            CExtCmdItem* known = profile != NULL ? g_CmdManagerHolder->GetCommand(profile, mii.wID) : NULL;
+            if (known != NULL || (m_nOptionsA & kOptAllocUnknown) == 0)
+            {
+                // An unregistered command without the allocation option is skipped.
+                if (known != NULL && !InsertButton(at, mii.wID, false))
+                    return false;
+                continue;
+            }
+            enable = true;
+        }
+        CExtCmdItem* item = profile != NULL ? g_CmdManagerHolder->AllocCommand(profile, 0) : NULL;
+        if (item == NULL)
+            return false;
+        item->SetStateFlag(kCmdMenuBarPopup);
+        item->SetBasic();
+        if (enable)
+            item->Enable();
+        const bool windowList =
+            IsMdiMode() && !m_strWindowListName.IsEmpty() && StripAmpersands(text) == m_strWindowListName;
+        if (item->m_sToolbarText.IsEmpty())
+            item->m_sToolbarText = text;
+        if (item->m_sMenuText.IsEmpty())
+            item->m_sMenuText = text;
+        if (!InsertButton(at, item->m_nCmdID, false))
+            return false;
+        if (mii.hSubMenu != NULL)
+            SetButtonMenu(at, mii.hSubMenu, false, false, false);
+        if (windowList)
+            SetButtonAppendMdiWindowsMenu(at);
+    }
+    return true;
+}
+
 bool CExtMenuControlBar::UpdateMenuBar(bool bRelayout)
 {
     SetButtonsFromArray(NULL, 0);
@@ -254,64 +313,16 @@ bool CExtMenuControlBar::UpdateMenuBar(bool bRelayout)
     SyncMenuInfo();
     if (m_pMenuInfo != NULL && m_pMenuInfo->GetNode() != NULL)
     {
+        // The bound command tree's build ends with its own chevron.
         if (!SetButtons(m_pMenuInfo->GetNode()))
             return false;
     }
-    else if (CMenu* menu = GetCurrentMenu())
+    else
     {
-        const int count = menu->GetMenuItemCount();
-        for (int i = 0; i < count; i++)
-        {
-            TCHAR text[kMenuTextMax] = {};
-            MENUITEMINFO mii = {};
-            mii.cbSize = sizeof(mii);
-            mii.fMask = 0x3F;
-            mii.dwTypeData = text;
-            mii.cch = kMenuTextMax - 1;
-            if (!::GetMenuItemInfo(menu->m_hMenu, i, TRUE, &mii))
-                return false;
-            const int at = IsReversedOrder() ? 0 : i;
-            if (mii.hSubMenu == NULL && mii.wID == 0)
-            {
-                if (!InsertButton(at, 0, false))
-                    return false;
-                continue;
-            }
-            bool enable = false;
-            if (mii.hSubMenu == NULL)
-            {
-                CExtCmdItem* known = profile != NULL ? g_CmdManagerHolder->GetCommand(profile, mii.wID) : NULL;
-                if (known != NULL || (m_nOptionsA & kOptAllocUnknown) == 0)
-                {
-                    // An unregistered command without the allocation option is skipped.
-                    if (known != NULL && !InsertButton(at, mii.wID, false))
-                        return false;
-                    continue;
-                }
-                enable = true;
-            }
-            CExtCmdItem* item = profile != NULL ? g_CmdManagerHolder->AllocCommand(profile, 0) : NULL;
-            if (item == NULL)
-                return false;
-            item->SetStateFlag(kCmdMenuBarPopup);
-            item->SetBasic();
-            if (enable)
-                item->Enable();
-            const bool windowList =
-                IsMdiMode() && !m_strWindowListName.IsEmpty() && StripAmpersands(text) == m_strWindowListName;
-            if (item->m_sToolbarText.IsEmpty())
-                item->m_sToolbarText = text;
-            if (item->m_sMenuText.IsEmpty())
-                item->m_sMenuText = text;
-            if (!InsertButton(at, item->m_nCmdID, false))
-                return false;
-            if (mii.hSubMenu != NULL)
-                SetButtonMenu(at, mii.hSubMenu, false, false, false);
-            if (windowList)
-                SetButtonAppendMdiWindowsMenu(at);
-        }
+        if (!SetButtonsFromMenu(profile))
+            return false;
+        EnsureContentExpandButton();
     }
-    EnsureContentExpandButton();
     if (IsMdiMode())
     {
         if (!IsDockSiteOleInPlaceActive() && SyncMdiButtons(false))

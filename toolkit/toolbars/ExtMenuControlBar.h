@@ -140,6 +140,9 @@ public:
     HWND m_hWndDockFrame, m_hWndTopParent;
 
 protected:
+    // The buttons of the current menu's top-level items; false at the first
+    // item that cannot be read, allocated or inserted.
+    bool SetButtonsFromMenu(LPCTSTR profile);
     bool HandleFrameMessage(LRESULT& lResult, HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam);
     bool HandleMdiChildMessage(LRESULT& lResult, HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam);
     // A click's system menu (the child's or the frame's); true when shown or customizing.
