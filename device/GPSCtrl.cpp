@@ -104,8 +104,9 @@ int ScanForLogger(const std::vector<const char*>& descriptions, GPSProgress_S& p
     bool silentDevice = false;
     for (unsigned port : ports)
     {
+        // A stop is reported as such, even after a port that opened silent.
         if (progress.callback && !progress.callback(percent, progress.userData, GPS_ST_SCAN_PORT, int(port)))
-            break;
+            return GPS_ERR_CONNECT;
         percent += step;
         if (int(port) <= 0)
             continue;

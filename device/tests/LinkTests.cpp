@@ -318,6 +318,13 @@ unsigned char Record(int percent, INT_PTR, int status, ...)
     return 1;
 }
 
+// Stops the scan at its second candidate (the first call opens Connect).
+unsigned char StopAtSecondCandidate(int percent, INT_PTR, int status, ...)
+{
+    g_calls.push_back({percent, status, 0});
+    return status == GPS_ST_SCAN_PORT && g_calls.size() == 3 ? 0 : 1;
+}
+
 std::vector<unsigned> g_ports;
 int FakeFinder(const char* description, std::vector<unsigned>& ports)
 {
@@ -416,13 +423,19 @@ TEST_F(CtrlTest, ScanGoesPastSilentPortWithItsPercentStepOfTenByTheCandidatesLes
     EXPECT_EQ(percents, std::vector<int>({1, 9, 10}));
 }
 
-TEST_F(CtrlTest, ScanOfOnlySilentPortsGivesFourteen)
+TEST_F(CtrlTest, ScanOfOnlySilentPortsGivesFourteenUnlessTheCallbackStopsIt)
 {
-    g_ports = {ZV_SIM_COM};
+    g_ports = {ZV_SIM_COM, 181};
     sim->Fault("noanswer ZERI000");
     CGPSCtrl c = Ctrl();
     c.autoScan = 1;
     EXPECT_EQ(c.ClearLog(), 14);
+    // A stop asked for after the silent port is a stop, not a silent logger.
+    g_calls.clear();
+    c.progress.callback = StopAtSecondCandidate;
+    EXPECT_EQ(c.ClearLog(), 1);
+    ASSERT_EQ(4u, g_calls.size());
+    EXPECT_EQ(10, g_calls.back().percent);
     // A fixed port reports every failure as 1.
     CGPSCtrl f = Ctrl();
     EXPECT_EQ(f.ClearLog(), 1);
