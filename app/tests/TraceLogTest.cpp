@@ -139,8 +139,11 @@ protected:
         if (stamped)
             extra.push_back(L"ZV_TRACE_TIMES=1");
         HANDLE process = StartSelf(L"--trace-child " + args, temp, extra, {L"ZV_TRACE_MINUTE=", L"ZV_TRACE_TIMES="});
-        if (!process)
-            ADD_FAILURE() << "the child did not start, error " << GetLastError();
+        const DWORD error = GetLastError();
+        if (!process && error == ERROR_TIMEOUT)
+            ADD_FAILURE() << "the child's start had not come back after two minutes";
+        else if (!process)
+            ADD_FAILURE() << "the child did not start, error " << error;
         return process;
     }
 
