@@ -452,3 +452,15 @@ void CExtPopupBaseWnd::OnAnimationTick()
         if (CExtPopupMenuSite* site = g_PopupMenuSiteSlot.Peek())
             site->SetAnimatingMenu(NULL);
 }
+
+void CExtPopupBaseWnd::PushRectInto(CRect& r, const RECT& limit)
+{
+    if (r.right > limit.right)
+        r.OffsetRect(limit.right - r.right, 0);
+    if (r.left < limit.left)
+        r.OffsetRect(limit.left - r.left, 0);
+    if (r.bottom > limit.bottom)
+        r.OffsetRect(0, limit.bottom - r.bottom);
+    if (r.top < limit.top)
+        r.OffsetRect(0, limit.top - r.top);
+}

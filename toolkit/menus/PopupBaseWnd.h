@@ -104,6 +104,8 @@ public:
     virtual void GetContentRect(RECT* rect) const;
     virtual bool IsContextHelpMode() const { return false; }
 
+    // Moves r into limit: right edge first, then left, bottom, top.
+    static void PushRectInto(CRect& r, const RECT& limit);
     void FreeAnimationBitmaps();
     // The desktop image: the screen under the window, taken before it shows.
     void TakeDesktopImage();

@@ -75,7 +75,7 @@ public:
     void NotifyColorChanged(bool bFinal);
     int GetHoverIndex() const { return m_nColorIdxCurr; }
 
-    HWND GetCmdReceiverHWND() const
+    HWND GetCmdReceiverHWND() const override
     {
         return m_hWndNotifyColorChanged != NULL ? m_hWndNotifyColorChanged : m_hWndCmdReceiver;
     }

@@ -242,8 +242,11 @@ bool CExtPopupMenuItemData::IsEnabled() const
 {
     if (IsSeparator())
         return false;
-    if (IsPopup())
-        return (m_nState1 & kPopupDisabled) == 0;
+    if (IsPopup() && (m_nState1 & kPopupDisabled) != 0)
+        return false;
+    // A submenu bound to a command follows that command's update like a command item.
+    if (IsPopup() && GetCmd() == NULL)
+        return true;
     return (m_nState2 & (kForcedEnabled | kEnabled)) != 0;
 }
 

@@ -7,6 +7,7 @@
 #include "PopupMenuSite.h"
 #include "PopupSeams.h"
 #include "foundation/ExtKeyState.h"
+#include "toolbars/ExtCustomizeCmdTreeNode.h"
 
 UINT CExtPopupMenuWnd::g_nKeyRepeatMinInterval = 20;
 DWORD (*CExtPopupMenuWnd::g_pfnKeyClock)() = &::GetTickCount;
@@ -19,6 +20,16 @@ namespace
 DWORD g_dwLastKeyDown = 0;
 
 using zvtk::IsKeyDown;
+
+// A split drop-down (an own command beside its list): Enter runs the command.
+bool IsSplitDropDown(const CExtPopupMenuWnd::MENUITEMDATA& item)
+{
+    typedef CExtCustomizeCmdTreeNode Node;
+    if (!item.IsPopup() || item.m_pNode == NULL)
+        return false;
+    const DWORD flags = item.m_pNode->GetFlags();
+    return (flags & Node::flagSeparatedDropDown) != 0 && (flags & (Node::flagColorPopup | Node::flagUndoRedo)) != 0;
+}
 
 // An in-place edit of a menu has the focus.
 bool IsMenuChildFocused(CExtPopupMenuWnd* menu)
@@ -321,7 +332,7 @@ void CExtPopupMenuWnd::PostBarStep(bool bNext)
 }
 
 // Runs an item chosen by Enter or its mnemonic; false when the menu died.
-bool CExtPopupMenuWnd::ActivateItem(int index, bool bRequireFocus)
+bool CExtPopupMenuWnd::ActivateItem(int index, bool bRequireFocus, bool bSplitRuns)
 {
     const HWND self = m_hWnd;
     MENUITEMDATA& item = *m_items[index];
@@ -344,7 +355,7 @@ bool CExtPopupMenuWnd::ActivateItem(int index, bool bRequireFocus)
         RunItemCallback(index);
         return ::IsWindow(self) && IsLiveMenu(this);
     }
-    if (item.IsPopup() && !item.IsExecutable())
+    if (item.IsPopup() && !item.IsExecutable() && !(bSplitRuns && IsSplitDropDown(item)))
     {
         if (item.m_pPopup == NULL || item.m_pPopup->GetSafeHwnd() == NULL)
         {
@@ -523,12 +534,12 @@ bool CExtPopupMenuWnd::KeyEnter(bool& bPassOn)
         ActivateItem(cur, false);
         return true;
     }
-    if (item.IsPopup() && !item.IsExecutable())
+    if (item.IsPopup() && !item.IsExecutable() && !IsSplitDropDown(item))
     {
         KeyRight(cur, true);
         return true;
     }
-    ActivateItem(cur, false);
+    ActivateItem(cur, false, true);
     return true;
 }
 

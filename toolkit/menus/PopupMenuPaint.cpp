@@ -295,20 +295,7 @@ void CExtPopupMenuWnd::PaintItems(CDC* dc)
         MENUITEMDATA& item = *m_items[vi.m_nIndex];
         if ((vi.m_nFlags & VisibleItemDefinition_t::kSeparator) == 0)
         {
-            DRAWITEMDATA data = {dc, vi.m_rcItem, vi.m_rcItemWithIndents, &item, this, 0};
-            if (g_bHighlightRarelyUsedItems)
-            {
-                if ((vi.m_nFlags & VisibleItemDefinition_t::kRarely) != 0)
-                    data.m_nFlags |= DRAWITEMDATA::kRarely;
-                if ((vi.m_nFlags & VisibleItemDefinition_t::kRarelyPrev) != 0)
-                    data.m_nFlags |= DRAWITEMDATA::kRarelyPrev;
-                if ((vi.m_nFlags & VisibleItemDefinition_t::kRarelyNext) != 0)
-                    data.m_nFlags |= DRAWITEMDATA::kRarelyNext;
-            }
-            if ((vi.m_nFlags & VisibleItemDefinition_t::kPopup) != 0)
-                data.m_nFlags |= DRAWITEMDATA::kPopup;
-            if (ownerDraw)
-                data.m_nFlags |= DRAWITEMDATA::kOwnerDraw;
+            DRAWITEMDATA data = {dc, vi.m_rcItem, vi.m_rcItemWithIndents, &item, this, DrawFlagsOf(vi, ownerDraw)};
             if (!ownerDraw || OfferToOwner(m_hWndCmdReceiver, g_nMsgPopupDrawItem, &data) == 0)
                 PaintItem(data);
             continue;
@@ -328,6 +315,25 @@ void CExtPopupMenuWnd::PaintItems(CDC* dc)
     }
 }
 
+BYTE CExtPopupMenuWnd::DrawFlagsOf(const VisibleItemDefinition_t& vi, bool ownerDraw)
+{
+    BYTE flags = 0;
+    if (g_bHighlightRarelyUsedItems)
+    {
+        if ((vi.m_nFlags & VisibleItemDefinition_t::kRarely) != 0)
+            flags |= DRAWITEMDATA::kRarely;
+        if ((vi.m_nFlags & VisibleItemDefinition_t::kRarelyPrev) != 0)
+            flags |= DRAWITEMDATA::kRarelyPrev;
+        if ((vi.m_nFlags & VisibleItemDefinition_t::kRarelyNext) != 0)
+            flags |= DRAWITEMDATA::kRarelyNext;
+    }
+    if ((vi.m_nFlags & VisibleItemDefinition_t::kPopup) != 0)
+        flags |= DRAWITEMDATA::kPopup;
+    if (ownerDraw)
+        flags |= DRAWITEMDATA::kOwnerDraw;
+    return flags;
+}
+
 void CExtPopupMenuWnd::PaintRowItems(CDC* dc)
 {
     CExtPaintManager* pm = GetMenuPaintManager();
@@ -345,11 +351,7 @@ void CExtPopupMenuWnd::PaintRowItems(CDC* dc)
                 pm->PaintSeparatorLine(*dc, vi.m_rcItem, false, true, this);
             continue;
         }
-        DRAWITEMDATA data = {dc, vi.m_rcItem, vi.m_rcItemWithIndents, &item, this, 0};
-        if ((vi.m_nFlags & VisibleItemDefinition_t::kPopup) != 0)
-            data.m_nFlags |= DRAWITEMDATA::kPopup;
-        if (ownerDraw)
-            data.m_nFlags |= DRAWITEMDATA::kOwnerDraw;
+        DRAWITEMDATA data = {dc, vi.m_rcItem, vi.m_rcItemWithIndents, &item, this, DrawFlagsOf(vi, ownerDraw)};
         if (ownerDraw && OfferToOwner(m_hWndCmdReceiver, g_nMsgPopupDrawItem, &data) != 0)
             continue;
         const bool iconOnly = (item.m_nState3 & MENUITEMDATA::kIconOnly) != 0;
@@ -391,8 +393,8 @@ void CExtPopupMenuWnd::PaintItem(DRAWITEMDATA& data, bool bNoIcon, bool bNoText,
     if ((item.m_nState1 & MENUITEMDATA::kButtonStyle) != 0 && !item.IsInplace())
     {
         const bool selected = !bNoSelection && (item.m_nState1 & MENUITEMDATA::kSelected) != 0;
-        const bool pushed = (selected && (!item.IsPopup() || childVisible)) ||
-                            (item.m_nState2 & (MENUITEMDATA::kChecked | MENUITEMDATA::kRadio)) != 0;
+        const bool pushed =
+            selected || childVisible || (item.m_nState2 & (MENUITEMDATA::kChecked | MENUITEMDATA::kRadio)) != 0;
         CExtPaintManager::PushButtonPaintRec rec(this, true, data.m_rcItem, text, icon, true, selected && !bNoHover,
                                                  pushed, false, bForceEnabled || item.IsEnabled(), false, false, false,
                                                  0, font, item.IsPopup(), 0, false);

@@ -201,7 +201,10 @@ bool CExtPopupMenuWnd::ShowLevel(UINT nTrackFlags, int x, int y, LPCRECT pAreaNo
         ::SetRect(&m_rcExcludeArea, pt.x - 3, pt.y - 3, pt.x + 3, pt.y + 3);
         m_bExcludeAreaValid = false;
     }
-    m_bMenuPlacement = (nTrackFlags & kTrackCombineMask) == kTrackCombineJoined;
+    const UINT combine = nTrackFlags & kTrackCombineMask;
+    CExtPaintManager* pm = GetMenuPaintManager();
+    m_bMenuPlacement = combine == kTrackCombineJoined || (combine == kTrackCombineByTheme && pm != NULL &&
+                                                          pm->IsMenuJoinedToArea(this, (LPARAM)GetCallbackCookie()));
     SIZE size;
     GetLevelWindowSize(size);
     if (m_bExcludeAreaValid)
@@ -341,6 +344,24 @@ RECT& CExtPopupMenuWnd::CalcPlacementRect(RECT& rect)
     return rect;
 }
 
+bool CExtPopupMenuWnd::HideForNewPlacement()
+{
+    const HWND self = GetSafeHwnd();
+    if (self == NULL)
+        return true;
+    CRect covered;
+    ::GetWindowRect(self, &covered);
+    ShowWindow(SW_HIDE);
+    // The window it covered shows its own picture there now, not after the next placement.
+    const HWND top = m_hWndCmdReceiver != NULL ? ::GetAncestor(m_hWndCmdReceiver, GA_ROOT) : NULL;
+    if (top != NULL && ::IsWindowVisible(top))
+    {
+        ::MapWindowPoints(NULL, top, (POINT*)&covered, 2);
+        ::RedrawWindow(top, &covered, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    }
+    return ::IsWindow(self) != FALSE;
+}
+
 bool CExtPopupMenuWnd::CalcPlacementOnce(RECT& rect, bool& again)
 {
     again = false;
@@ -464,10 +485,8 @@ bool CExtPopupMenuWnd::CalcPlacementOnce(RECT& rect, bool& again)
             else
             {
                 // Too tall for the room below: drop it above the area instead.
-                if (GetSafeHwnd() != NULL)
-                    ShowWindow(SW_HIDE);
                 m_dwTrackFlags = (m_dwTrackFlags & ~kTrackAlignMask) | 6;
-                again = true;
+                again = HideForNewPlacement();
                 return false;
             }
             break;
@@ -476,15 +495,14 @@ bool CExtPopupMenuWnd::CalcPlacementOnce(RECT& rect, bool& again)
                 r.OffsetRect(0, area.top + overlap - r.bottom);
             break;
         }
-        // Final clamp.
-        if (r.right > work.right)
-            r.OffsetRect(work.right - r.right, 0);
-        if (r.left < work.left)
-            r.OffsetRect(work.left - r.left, 0);
-        if (r.bottom > work.bottom)
-            r.OffsetRect(0, work.bottom - r.bottom);
-        if (r.top < work.top)
-            r.OffsetRect(0, work.top - r.top);
+    }
+    const CPoint before = r.TopLeft();
+    PushRectInto(r, work);
+    if (r.TopLeft() != before && m_pWndParentMenu == NULL)
+    {
+        // Pushed away from its button, a top-level menu no longer belongs to it.
+        m_bExcludeAreaValid = false;
+        m_bMenuPlacement = false;
     }
     if (r.bottom > work.bottom)
     {

@@ -238,6 +238,13 @@ bool CExtPopupMenuWnd::IsCustomizeMode() const
     return m_pWndParentMenu != NULL && m_pWndParentMenu->IsCustomizeMode();
 }
 
+CExtCustomizeSite* CExtPopupMenuWnd::GetCustomizeSite() const
+{
+    if (m_pCustomizeSite != NULL)
+        return m_pCustomizeSite;
+    return m_pWndParentMenu != NULL ? m_pWndParentMenu->GetCustomizeSite() : NULL;
+}
+
 bool CExtPopupMenuWnd::IsContextHelpMode() const
 {
     if ((m_dwTrackFlags & kTrackContextHelp) != 0)
@@ -322,9 +329,23 @@ void CExtPopupMenuWnd::TellBarsMenuClosed()
         bars.CancelAllTracking();
 }
 
+void CExtPopupMenuWnd::DestroyInplaceEdits()
+{
+    for (int i = 0; i < GetItemCount(); ++i)
+    {
+        // Forgotten first: an edit that deletes itself must not be reached again.
+        CWnd* edit = m_items[i]->m_pWndInplace;
+        m_items[i]->m_pWndInplace = NULL;
+        if (edit != NULL && edit->GetSafeHwnd() != NULL)
+            edit->DestroyWindow();
+    }
+}
+
 BOOL CExtPopupMenuWnd::DestroyWindow()
 {
     ShowKeyTips(false);
+    // A fading menu keeps its window a while; its edits must not outlive the tracking.
+    DestroyInplaceEdits();
     if (IsFadeOutEnabled())
     {
         const HWND self = m_hWnd;

@@ -567,6 +567,9 @@ public:
     bool IsFadeOutEnabled() const override;
     bool IsRightToLeft() const override;
     bool IsCustomizeMode() const override;
+    // The menu's own customize site, else its parent's; null outside customizing.
+    virtual CExtCustomizeSite* GetCustomizeSite() const;
+    virtual HWND GetCmdReceiverHWND() const { return m_hWndCmdReceiver; }
     bool IsContextHelpMode() const override;
     bool IsShadowEnabled() const override;
     bool IsShadowWindowEnabled() const override;
@@ -578,6 +581,7 @@ public:
     virtual bool IsFadeOutChain() const;
     void AdjustAnimationType(int& type) override;
     BOOL DestroyWindow() override;
+    void DestroyInplaceEdits();
 
     // Starts the closing fade-out of this menu and its parents (timer 674).
     void StartFadeOut();
@@ -701,7 +705,11 @@ protected:
     void PaintRibbonFileMenuButtons(CDC& dc);
     // Drop insert mark and source frame of customize mode.
     void PaintCustomizeMarks(CDC& dc, const DRAWITEMDATA& data);
+    // The DRAWITEMDATA flags of a visible entry (rarely-used marks only while highlighted).
+    static BYTE DrawFlagsOf(const VisibleItemDefinition_t& vi, bool ownerDraw);
     bool CalcPlacementOnce(RECT& rect, bool& again);
+    // Hides the window before it is placed again; false when it died meanwhile.
+    bool HideForNewPlacement();
     // Gives the window a copy of m_rgnWindow, when there is one.
     void ApplyWindowRegion();
     void PostNcDestroy() override;
@@ -759,7 +767,8 @@ protected:
     void SelectNavigationTarget(int nCode);
     void GoBackOneLevel();
     void PostBarStep(bool bNext);
-    bool ActivateItem(int index, bool bRequireFocus);
+    // bSplitRuns: a split drop-down runs its command instead of opening (Enter).
+    bool ActivateItem(int index, bool bRequireFocus, bool bSplitRuns = false);
     void KeyRight(int cur, bool bFromEnter);
     bool KeyEnter(bool& bPassOn);
     bool TranslateMnemonic(UINT nVirtualKey, bool ctrl, bool shift, bool& bPassOn);

@@ -22,19 +22,6 @@ END_MESSAGE_MAP()
 namespace
 {
 
-// Moves r into the limit area: right edge first, then left, bottom, top.
-void PushInto(CRect& r, const RECT& limit)
-{
-    if (r.right > limit.right)
-        r.OffsetRect(limit.right - r.right, 0);
-    if (r.left < limit.left)
-        r.OffsetRect(limit.left - r.left, 0);
-    if (r.bottom > limit.bottom)
-        r.OffsetRect(0, limit.bottom - r.bottom);
-    if (r.top < limit.top)
-        r.OffsetRect(0, limit.top - r.top);
-}
-
 const UINT kPlaceFlags = 0x794; // no z-order, no activation, hidden, no redraw of owner
 const UINT kHideFlags = 0x797;
 
@@ -200,7 +187,7 @@ bool CExtPopupMenuTipWnd::Show(CWnd* parent, const RECT* target, bool bNoDelay, 
         }
         RECT limit;
         GetLimitArea(rcTarget, limit);
-        PushInto(rcWnd, limit);
+        CExtPopupBaseWnd::PushRectInto(rcWnd, limit);
     }
     SetWindowPos(NULL, rcWnd.left, rcWnd.top, rcWnd.Width(), rcWnd.Height(), kPlaceFlags);
     if ((m_nKeyTipBits & 1) != 0)
@@ -255,7 +242,7 @@ void CExtPopupMenuTipWnd::PlaceRectangular(HRGN rgn, SIZE size)
     CRect r(x, y, x + size.cx, y + size.cy);
     RECT limit;
     GetLimitArea(rcTarget, limit);
-    PushInto(r, limit);
+    CExtPopupBaseWnd::PushRectInto(r, limit);
     SetWindowPos(NULL, r.left, r.top, size.cx, size.cy, kPlaceFlags);
 }
 

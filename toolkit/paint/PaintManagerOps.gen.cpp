@@ -226,6 +226,11 @@ auto CExtPaintManager::GetMenuIconAreaWidth() const -> int
 
 auto CExtPaintManager::ClipMenuCorners(CExtPopupMenuWnd* menu, CDC& dc, int pass, LPARAM param) -> void {}
 
+auto CExtPaintManager::IsMenuJoinedToArea(CObject* source, LPARAM param) -> bool
+{
+    return true;
+}
+
 auto CExtPaintManager::GetDockMarkerType() -> int
 {
     return 0;

@@ -178,6 +178,7 @@
     virtual bool IsPlainXpLook();                                                                                      \
     virtual void PaintMenuButtonJoint(CDC& dc, const RECT& buttonRect, const RECT& menuRect, int jointSide,            \
                                       CObject* source, LPARAM param = 0);                                              \
+    virtual bool IsMenuJoinedToArea(CObject* source, LPARAM param = 0);                                                \
     virtual void PaintControlBarBorders(CDC& dc, BarBordersPaintRec& rec);                                             \
     virtual int GetDockMarkerType();                                                                                   \
     virtual int GetAutoHideTabStyle();                                                                                 \

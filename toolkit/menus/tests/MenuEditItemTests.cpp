@@ -172,6 +172,27 @@ TEST_F(MenuEditItemTest, EnterStoresTheTypedTextAndEscapeDiscardsIt)
     }
 }
 
+// A fading menu keeps its window for a while after it was closed; the field
+// must go at the close, not linger on for keys and focus with the faded menu.
+TEST_F(MenuEditItemTest, ClosingAFadingMenuDestroysAndForgetsItsFieldsAtOnce)
+{
+    if (!g_PaintManagerHolder.m_bLayeredWindowsAvailable)
+        GTEST_SKIP() << "no layered windows";
+    CExtPopupMenuWnd* menu = TrackEditMenu();
+    ASSERT_NE(nullptr, menu);
+    ASSERT_NE(nullptr, Edit(menu));
+    const HWND edit = Edit(menu)->GetSafeHwnd(), self = menu->GetSafeHwnd();
+    menu->m_nFadeStepCount = 8;
+    menu->m_dwTrackFlags |= CExtPopupMenuWnd::kTrackFadeOutChain;
+    ASSERT_TRUE(menu->IsFadeOutEnabled());
+    menu->DestroyWindow();
+    ASSERT_TRUE(::IsWindow(self)) << "the faded window stays";
+    EXPECT_FALSE(::IsWindow(edit));
+    EXPECT_EQ(nullptr, Edit(menu));
+    CExtPopupMenuWnd::CancelMenuTracking();
+    PumpUntil([&] { return !CExtPopupMenuWnd::IsLiveMenu(menu); });
+}
+
 // The menu's keyboard hook forwards key-downs to the edit and eats every key-up.
 TEST_F(MenuEditItemTest, TheEditGetsTheKeyDownsButNoKeyUpWhileTheMenuIsOpen)
 {

@@ -166,6 +166,50 @@ TEST(MenuItems, StatesBoldDefaultEnabledAndChecks)
     delete menu;
 }
 
+// A submenu bound to a command takes that command's enabled state; any other
+// submenu is enabled unless it is marked disabled as a submenu.
+TEST(MenuItems, ASubmenuBoundToACommandIsEnabledOnlyAsItsCommandIs)
+{
+    HWND receiver = ::CreateWindowEx(0, _T("STATIC"), _T(""), WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+    ASSERT_TRUE(g_CmdManagerHolder->SetupProfile(_T("menu-enabled"), receiver));
+    CExtCmdItem cmd(201);
+    ASSERT_TRUE(g_CmdManagerHolder->SetupCommand(_T("menu-enabled"), cmd));
+    CExtCustomizeCmdTreeNode bound(201, 201), unknown(202, 202), plain(201, 201);
+    bound.ModifyFlags(CExtCustomizeCmdTreeNode::flagSeparatedDropDown);
+    unknown.ModifyFlags(CExtCustomizeCmdTreeNode::flagSeparatedDropDown);
+    struct Case
+    {
+        const char* name;
+        CExtCustomizeCmdTreeNode* node;
+        bool enabledBit, popupDisabled;
+        bool enabled;
+    } cases[] = {
+        {"bound, command enabled", &bound, true, false, true},
+        {"bound, command disabled", &bound, false, false, false},
+        {"bound, marked disabled as a submenu", &bound, true, true, false},
+        {"node names no known command", &unknown, false, false, true},
+        {"node without a command of its own", &plain, false, false, true},
+        {"no node", NULL, false, false, true},
+        {"no node, marked disabled as a submenu", NULL, true, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        CExtPopupMenuWnd menu;
+        menu.m_hWndCmdReceiver = receiver;
+        ASSERT_TRUE(menu.InsertItem(Item::kSubmenuID, -1, _T("&Drop")));
+        Item& item = menu.GetItem(0);
+        item.m_hWndCmdReceiver = receiver;
+        item.m_pNode = c.node;
+        menu.EnableItem(0, c.enabledBit);
+        if (c.popupDisabled)
+            item.m_nState1 |= Item::kPopupDisabled;
+        EXPECT_EQ(c.enabled, menu.IsItemEnabled(0)) << c.name;
+        item.m_pNode = NULL;
+    }
+    g_CmdManagerHolder->RemoveProfile(_T("menu-enabled"), true);
+    ::DestroyWindow(receiver);
+}
+
 TEST(MenuItems, SeparatorsAreRemovedAndSearchesWrap)
 {
     CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;

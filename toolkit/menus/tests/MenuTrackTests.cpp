@@ -1,5 +1,7 @@
 // Building, preparing, measuring, placing, painting and ending a menu tree,
 // driven through the menu's own operations with a recording receiver frame.
+#include <memory>
+
 #include "MenuInput.h"
 #include "MenuTrackFixture.h"
 #include "PopupAppearing.h"
@@ -433,6 +435,79 @@ TEST_F(MenuTrackTest, MenusArePlacedInsideTheWorkArea)
     }
 }
 
+// Sent to the far side of a very wide parent item, a submenu would hang off
+// the screen: the last step pulls it back.
+TEST_F(MenuTrackTest, ASubmenuSentPastAWideParentItemIsPulledBackOntoTheScreen)
+{
+    CExtPaintManager::MonitorInfoRec mon;
+    CExtPaintManager::GetMonitorParmsFromPoint(mon, CPoint(10, 10));
+    const CRect work = mon.m_rcWorkArea;
+    CExtPopupMenuWnd* menu = MakeMenu();
+    CExtPopupMenuWnd* sub = menu->GetItemPopup(3);
+    sub->m_sizeContent = CSize(200, 80);
+    const CRect item(work.left + 20, work.top + 100, work.right - 20, work.top + 120);
+    sub->m_rcExcludeArea = item;
+    sub->m_bExcludeAreaValid = true;
+    sub->m_dwTrackFlags = 3; // to the left of the item
+    SIZE size;
+    sub->GetLevelWindowSize(size);
+    sub->m_ptRequested = CPoint(item.left - size.cx, item.top);
+    CRect rc;
+    sub->CalcPlacementRect(rc);
+    EXPECT_EQ(work.right, rc.right);
+    EXPECT_GE(rc.left, work.left);
+    delete menu;
+}
+
+namespace
+{
+class PaintCountingPane : public CWnd
+{
+public:
+    int paints = 0;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        paints += message == WM_PAINT;
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+} // namespace
+
+// A drop-down with no room below its button is hidden and placed above it;
+// the window it covered must not show the old menu until the next pump.
+TEST_F(MenuTrackTest, AMenuFlippedAboveItsButtonLetsTheWindowItCoveredRepaintAtOnce)
+{
+    m_frame->ShowWindow(SW_SHOW);
+    CRect client;
+    m_frame->GetClientRect(&client);
+    PaintCountingPane pane;
+    ASSERT_TRUE(pane.Create(_T("STATIC"), _T(""), WS_CHILD | WS_VISIBLE, client, m_frame, 1));
+    PaintTestPump();
+    CExtPopupMenuWnd* menu = MakeMenu();
+    const CRect button(150, 130, 200, 150);
+    ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation | 4, button.left, button.bottom, &button));
+    PaintTestPump();
+    ASSERT_TRUE(menu->IsWindowVisible());
+    // The button moves to the bottom of the work area: no room below it.
+    CExtPaintManager::MonitorInfoRec mon;
+    CExtPaintManager::GetMonitorParmsFromPoint(mon, CPoint(10, 10));
+    const CRect moved(150, mon.m_rcWorkArea.bottom - 20, 200, mon.m_rcWorkArea.bottom);
+    menu->m_rcExcludeArea = moved;
+    menu->m_ptRequested = CPoint(moved.left, moved.bottom);
+    pane.paints = 0;
+    CRect rc;
+    menu->CalcPlacementRect(rc);
+    EXPECT_GT(pane.paints, 0);
+    EXPECT_FALSE(menu->IsWindowVisible());
+    EXPECT_EQ(6u, menu->m_dwTrackFlags & CExtPopupMenuWnd::kTrackAlignMask);
+    EXPECT_EQ(moved.top, rc.bottom);
+    CExtPopupMenuWnd::CancelMenuTracking();
+    PaintTestPump();
+    pane.DestroyWindow();
+}
+
 TEST_F(MenuTrackTest, AMenuTallerThanTheWorkAreaScrolls)
 {
     CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
@@ -509,7 +584,19 @@ public:
             margins.bottom = 30;
         return margins;
     }
+    void PaintPushButton(CDC& dc, PushButtonPaintRec& rec) override
+    {
+        calls.push_back(CString(_T("button:")) + rec.text + (rec.pushed ? _T(" pushed") : _T("")));
+        CExtPaintManager::PaintPushButton(dc, rec);
+    }
+    bool IsMenuJoinedToArea(CObject* source, LPARAM param) override
+    {
+        askedJoin.push_back(std::make_pair(source, param));
+        return joins;
+    }
     HDC target = NULL;
+    bool joins = true;
+    std::vector<std::pair<CObject*, LPARAM>> askedJoin;
 };
 
 class InstalledRecorder
@@ -584,6 +671,128 @@ TEST_F(MenuTrackTest, AJoinedMenuPaintsTheAreaItOpensFromAgainOverItsShadow)
     EXPECT_STREQ(_T("border|item:Command &1|separator|item:Command &2|item:&Sub|joint|joint elsewhere"),
                  (LPCTSTR)recorder.Joined());
     CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+// A menu that leaves the joined look to the theme asks it once, handing it the
+// opener's cookie only when the opener says so.
+TEST_F(MenuTrackTest, TheThemeDecidesWhetherAMenuJoinsItsButtonWhenLeftToIt)
+{
+    InstalledRecorder recorder;
+    const CRect button(300, 280, 360, 300);
+    int cookie = 0;
+    const UINT byTheme = CExtPopupMenuWnd::kTrackCombineByTheme, joined = CExtPopupMenuWnd::kTrackCombineJoined;
+    struct Case
+    {
+        const char* name;
+        UINT combine;
+        bool themeJoins, cookieToTheme;
+        size_t asked;
+        LPARAM param;
+        bool isJoined;
+    } cases[] = {
+        {"the theme joins", byTheme, true, false, 1, 0, true},
+        {"the theme keeps it apart", byTheme, false, false, 1, 0, false},
+        {"the cookie goes to the theme", byTheme, true, true, 1, (LPARAM)&cookie, true},
+        {"joined by the opener", joined, false, false, 0, 0, true},
+        {"never joined", 0, true, false, 0, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        recorder.m_pm->joins = c.themeJoins;
+        recorder.m_pm->askedJoin.clear();
+        CExtPopupMenuWnd* menu = MakeMenu();
+        ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation | 4 | c.combine, button.left,
+                                         button.bottom, &button, &cookie, NULL, NULL, c.cookieToTheme));
+        ASSERT_EQ(c.asked, recorder.m_pm->askedJoin.size());
+        if (c.asked != 0)
+        {
+            EXPECT_EQ(menu, recorder.m_pm->askedJoin[0].first);
+            EXPECT_EQ(c.param, recorder.m_pm->askedJoin[0].second);
+        }
+        // Joined, the window takes in the button and touches it from below.
+        CRect rc;
+        menu->GetWindowRect(&rc);
+        EXPECT_EQ(c.isJoined ? 1 : 0, menu->m_nExcludeSide);
+        EXPECT_EQ(c.isJoined, rc.top <= button.top);
+        CExtPopupMenuWnd::CancelMenuTracking();
+    }
+}
+
+// Button-style items paint pushed while selected (a submenu also while it is
+// open) and while checked.
+TEST_F(MenuTrackTest, ButtonStyleItemsArePushedWhenSelectedOrChecked)
+{
+    InstalledRecorder recorder;
+    CExtPopupMenuWnd* menu = MakeMenu();
+    for (int i : {0, 2, 3})
+        menu->GetItem(i).m_nState1 |= Item::kButtonStyle;
+    menu->GetItem(0).m_nState2 |= Item::kChecked;
+    ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 300, 300));
+    menu->GetItem(3).m_nState1 |= Item::kSelected; // its submenu stays closed
+    CRect client;
+    menu->GetClientRect(&client);
+    PaintDib dib(client.Width(), client.Height(), RGB(1, 2, 3));
+    recorder.m_pm->calls.clear();
+    menu->DoPaint(&dib.dc(), false);
+    EXPECT_STREQ(_T("border|button:Command &1 pushed|button:Command &2|button:&Sub pushed"),
+                 (LPCTSTR)recorder.Joined());
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+// The owner painter hears of a rarely used item and its neighbours only while
+// such items are highlighted; a row of buttons has no rarely used marks.
+TEST_F(MenuTrackTest, TheOwnerHearsOfRarelyUsedItemsOnlyWhileTheyAreHighlighted)
+{
+    const bool hide = CExtPopupMenuWnd::g_bHideRarelyUsedItems;
+    const bool highlight = CExtPopupMenuWnd::g_bHighlightRarelyUsedItems;
+    CExtPopupMenuWnd::g_bHideRarelyUsedItems = false;
+    CExtCmdItem* rare = g_CmdManagerHolder->GetCommand(kProfile, 1002);
+    rare->SetBasic(false);
+    rare->SetStateFlag(CExtCmdItem::STATE_FORCE_RARELY, true);
+    ASSERT_TRUE(rare->IsRarelyUsed());
+    for (UINT id : {1001u, 1003u})
+        g_CmdManagerHolder->GetCommand(kProfile, id)->SetBasic(true);
+    typedef CExtPopupMenuWnd::DRAWITEMDATA Data;
+    const BYTE marks = Data::kRarely | Data::kRarelyPrev | Data::kRarelyNext;
+    std::vector<BYTE> flags;
+    m_frame->react = [&](UINT msg, WPARAM, LPARAM lParam)
+    {
+        if (msg == CExtPopupMenuWnd::g_nMsgPopupDrawItem)
+            flags.push_back(((Data*)lParam)->m_nFlags & marks);
+    };
+    struct Case
+    {
+        const char* name;
+        UINT layout;
+        bool highlight;
+        std::vector<BYTE> expected;
+    } cases[] = {
+        {"column", 0, true, {Data::kRarelyNext, Data::kRarely, Data::kRarelyPrev}},
+        {"column, not highlighted", 0, false, {0, 0, 0}},
+        {"row", CExtPopupMenuWnd::kTrackRowLayout, true, {0, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CExtPopupMenuWnd::g_bHighlightRarelyUsedItems = c.highlight;
+        CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
+        menu->CreatePopupMenu(m_frame->m_hWnd);
+        for (UINT id : {1001u, 1002u, 1003u})
+            menu->InsertItem(id);
+        ASSERT_TRUE(menu->TrackPopupMenu(
+            CExtPopupMenuWnd::kTrackNoAnimation | CExtPopupMenuWnd::kTrackOwnerDraw | c.layout, 300, 300));
+        CRect client;
+        menu->GetClientRect(&client);
+        PaintDib dib(client.Width(), client.Height(), RGB(1, 2, 3));
+        flags.clear();
+        menu->DoPaint(&dib.dc(), false);
+        EXPECT_EQ(c.expected, flags);
+        CExtPopupMenuWnd::CancelMenuTracking();
+    }
+    m_frame->react = nullptr;
+    CExtPopupMenuWnd::g_bHighlightRarelyUsedItems = highlight;
+    CExtPopupMenuWnd::g_bHideRarelyUsedItems = hide;
 }
 
 // With large menu icons the rows are measured for twice the icon, and the
@@ -980,7 +1189,8 @@ protected:
     }
     // Command &1, separator, Command &9 (disabled by its handler), Command &2,
     // &Sub { Command 3, Command 4 }, &Alpha, &Another, R&&D.
-    CExtPopupMenuWnd* TrackKeyMenu(bool bRightToLeft = false)
+    // subNode, when given, is bound to "&Sub".
+    CExtPopupMenuWnd* TrackKeyMenu(bool bRightToLeft = false, CExtCustomizeCmdTreeNode* subNode = NULL)
     {
         CExtPopupMenuWnd* menu = bRightToLeft ? new RightToLeftMenu : new CExtPopupMenuWnd;
         menu->CreatePopupMenu(m_frame->m_hWnd);
@@ -995,6 +1205,7 @@ protected:
         menu->InsertItemWithText(1005, -1, _T("&Alpha"), NULL, none);
         menu->InsertItemWithText(1006, -1, _T("&Another"), NULL, none);
         menu->InsertItemWithText(1007, -1, _T("R&&D"), NULL, none);
+        menu->GetItem(4).m_pNode = subNode;
         if (!menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 300, 300))
             return NULL;
         // Keys are ignored until the menu has appeared.
@@ -1115,6 +1326,46 @@ TEST_F(MenuKeyboardTest, KeySequencesMoveOpenCloseAndExecute)
         EXPECT_EQ(c.command, LastCommand());
         // No key reaches the frame while the tree is open.
         EXPECT_EQ(0, m_frame->Count(WM_KEYDOWN));
+        CExtPopupMenuWnd::CancelMenuTracking();
+        PaintTestPump();
+    }
+}
+
+// Enter runs the command of a split drop-down (its own command beside its
+// list); a plain colour drop-down opens, and a mnemonic opens either.
+TEST_F(MenuKeyboardTest, EnterRunsASplitDropDownsCommandAndOpensAnyOtherDropDown)
+{
+    typedef CExtCustomizeCmdTreeNode Node;
+    const DWORD split = Node::flagSeparatedDropDown | Node::flagColorPopup;
+    const std::vector<WORD> enter = {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN};
+    struct Case
+    {
+        const char* name;
+        DWORD flags;
+        std::vector<WORD> keys;
+        UINT command;
+    } cases[] = {
+        {"enter on a split colour drop-down", split, enter, 1005},
+        {"enter on a split list drop-down", Node::flagSeparatedDropDown | Node::flagUndoRedo, enter, 1005},
+        {"enter on a plain colour drop-down", Node::flagColorPopup, enter, 0},
+        {"mnemonic of a split colour drop-down", split, {'S'}, 0},
+    };
+    // Nodes outlive the menus that point at them.
+    std::vector<std::unique_ptr<Node>> nodes;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_frame->log.clear();
+        nodes.emplace_back(new Node(1005, 1005));
+        nodes.back()->ModifyFlags(c.flags);
+        CExtPopupMenuWnd* menu = TrackKeyMenu(false, nodes.back().get());
+        ASSERT_NE(nullptr, menu);
+        TypeKeys(c.keys);
+        PumpUntil([&] { return c.command == 0 || m_frame->Count(WM_COMMAND) > 0; });
+        EXPECT_EQ(c.command, LastCommand());
+        const bool live = CExtPopupMenuWnd::IsLiveMenu(menu);
+        CExtPopupMenuWnd* sub = live ? menu->GetItemPopup(4) : NULL;
+        EXPECT_EQ(c.command == 0, sub != NULL && sub->GetSafeHwnd() != NULL && sub->IsWindowVisible());
         CExtPopupMenuWnd::CancelMenuTracking();
         PaintTestPump();
     }

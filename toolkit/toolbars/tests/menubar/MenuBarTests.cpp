@@ -175,10 +175,16 @@ TEST_F(MenuBarTest, AClickOpensTheThemedPopupUnderItsButton)
     CExtPopupMenuWnd* top = TopMenu();
     ASSERT_NE(nullptr, top);
     EXPECT_EQ(1, pBar->GetTrackingButtonIndex());
-    CRect popup;
+    // Joined to its button: the window takes the button in, and the menu
+    // itself starts on the button's bottom edge.
+    CRect popup, menu;
     top->GetWindowRect(&popup);
-    EXPECT_EQ(button.left, popup.left);
-    EXPECT_EQ(button.bottom, popup.top);
+    EXPECT_EQ(button.TopLeft(), popup.TopLeft());
+    EXPECT_EQ(1, top->m_nExcludeSide);
+    top->GetContentRect(&menu);
+    top->ClientToScreen(&menu);
+    EXPECT_EQ(button.left, menu.left);
+    EXPECT_EQ(button.bottom - 1, menu.top);
 }
 
 // The pointer left on a button whose menu the mouse opened does not take

@@ -264,6 +264,10 @@ TEST_F(InputTest, AMenuButtonOpensItsPopupAndASecondPressClosesIt)
     EXPECT_TRUE(CExtToolControlBar::g_bMenuTracking);
     EXPECT_EQ(index, f.pBar->GetMenuTrackingButton());
     EXPECT_EQ(-1, f.pBar->GetPressedButton()) << "the menu, not the capture, has the mouse";
+    // The bar leaves the joined look to the theme, and the theme joins it to its button.
+    CExtPopupMenuWnd* open = CExtPopupMenuSite::GetValidTopMenu();
+    ASSERT_NE(nullptr, open);
+    EXPECT_NE(0, open->m_nExcludeSide);
     Send(WM_LBUTTONUP, pt);
     PumpPending();
     EXPECT_TRUE(f.pFrame->m_commands.empty()) << "a menu button runs no command itself";
