@@ -57,10 +57,14 @@ protected:
             out.push_back((LPCWSTR)chart.FormatPeriodLabel(i, chart.TripAt(i), shortForm));
         return out;
     }
+    // Shown, but wholly off the screen: the X server never maps it, so no
+    // expose can invalidate it behind a test's back (the tests draw it through
+    // WM_PRINTCLIENT).
     void Create(int width, int height)
     {
+        const int x = ::GetSystemMetrics(SM_XVIRTUALSCREEN) - width - 100;
         ASSERT_TRUE(
-            chart.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP | WS_VISIBLE, 0, 0, width, height, NULL, NULL));
+            chart.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP | WS_VISIBLE, x, 0, width, height, NULL, NULL));
         PaintTestPump();
     }
     void Print(PaintDib& dib) { chart.SendMessage(WM_PRINTCLIENT, (WPARAM)dib.dc().GetSafeHdc(), PRF_CLIENT); }
@@ -296,12 +300,6 @@ TEST_F(Chart, HoverComesFromXAndRepaintsOnlyOnAChange)
         {20, 200, -1, false}, {150, 10, 1, true},  {199, 340, 1, false}, {250, 200, 2, true},
         {445, 200, -1, true}, {444, 200, 3, true}, {46, 200, 0, true},
     };
-    // A late expose of the new window would count as a repaint: let it arrive first.
-    for (int i = 0; i < 4; i++)
-    {
-        ::Sleep(50);
-        PaintTestPump();
-    }
     for (const Move& m : moves)
     {
         chart.ValidateRect(NULL);
