@@ -18,7 +18,7 @@ namespace
 typedef CExtPaintManager PM;
 
 // A window that fills its client area with the colour in its user data on
-// WM_PRINTCLIENT, and on WM_PAINT validates only when asked to.
+// WM_PRINTCLIENT, and on a dispatched WM_PAINT validates only when asked to.
 const wchar_t kProbeClass[] = L"ZvPaintHelperProbe";
 int g_paints = 0;
 
@@ -36,6 +36,10 @@ LRESULT CALLBACK ProbeProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     }
     case WM_PAINT:
+        // Sent, not dispatched: another program repaints every window at once
+        // (a change of the system colours does). Not the pump's: left alone.
+        if (::InSendMessage())
+            return 0;
         ++g_paints;
         if (::GetProp(wnd, L"validates") != NULL)
             ::ValidateRect(wnd, NULL);
@@ -378,7 +382,10 @@ TEST(PaintHelpers, PrintChildrenPlacesEachChildAtItsPlace)
 
 TEST(PaintHelpers, PaintPumpIsBoundedForAWindowThatNeverValidates)
 {
-    HWND wnd = Probe(NULL, 0, 0, 50, 50, 0);
+    // Off the screen, where neither that repaint of every window nor a window
+    // closing over this one can invalidate it between the pumps.
+    HWND wnd = Probe(NULL, ::GetSystemMetrics(SM_XVIRTUALSCREEN) - 100, ::GetSystemMetrics(SM_YVIRTUALSCREEN) - 100, 50,
+                     50, 0);
     ASSERT_NE(nullptr, wnd);
     ::SetProp(wnd, L"validates", (HANDLE)1); // the harness pump would never end otherwise
     ::ShowWindow(wnd, SW_SHOWNOACTIVATE);
