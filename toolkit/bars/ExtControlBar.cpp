@@ -379,6 +379,8 @@ LRESULT CExtControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SIZE:
     case WM_SHOWWINDOW:
         m_dwBarFlags |= kNcRepaintPending;
+        // Containers override the broadcast to follow their members' size and visibility.
+        OnDragBroadcast(this, 5, true, true);
         break;
     case WM_CLOSE:
         m_dwBarFlags |= kClosing;

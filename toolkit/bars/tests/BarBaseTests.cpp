@@ -431,4 +431,36 @@ TEST_F(BarBaseTest, AFrameLayoutLockIsNeverFoundAndThePaintManagerChangeReFrames
     EXPECT_TRUE(::IsWindow(pBar->m_hWnd));
 }
 
+TEST_F(BarBaseTest, ASizeOrShowChangeIsBroadcastToTheBarItselfAsABeginAndEndAtOnce)
+{
+    struct CRecordingBar : public CTestToolBar
+    {
+        void OnDragBroadcast(CExtControlBar* pSender, INT_PTR nValue, bool bBegin, bool bEnd) override
+        {
+            seen.push_back({pSender == this, nValue, bBegin && bEnd});
+            CTestToolBar::OnDragBroadcast(pSender, nValue, bBegin, bEnd);
+        }
+        struct Seen
+        {
+            bool bSelf;
+            INT_PTR nValue;
+            bool bBoth;
+        };
+        std::vector<Seen> seen;
+    };
+    f.Create();
+    CRecordingBar* pBar = new CRecordingBar;
+    ASSERT_TRUE(pBar->CreateBar(f.pFrame, 0xE800, _T("Tools")));
+    for (UINT nMsg : {WM_SIZE, WM_SHOWWINDOW})
+    {
+        pBar->seen.clear();
+        pBar->SendMessage(nMsg, nMsg == WM_SHOWWINDOW ? TRUE : SIZE_RESTORED, 0);
+        ASSERT_EQ(1u, pBar->seen.size()) << nMsg;
+        EXPECT_TRUE(pBar->seen[0].bSelf);
+        EXPECT_EQ(5, pBar->seen[0].nValue);
+        EXPECT_TRUE(pBar->seen[0].bBoth);
+    }
+    EXPECT_EQ(0, pBar->GetDragBroadcastMark()) << "a begin and end together leaves no mark";
+}
+
 } // namespace
