@@ -53,6 +53,8 @@ public:
     CSize GetMinDockedSize(bool bHorz) const override;
     OuterRowData* GetOuterRowData() override { return IsPanelLayout() ? NULL : &m_rowData; }
     int GetHelpHitTestResult(int x, int y) const override;
+    bool OnTrackingMouseMove(UINT nFlags, int x, int y) override;
+    void OnTimerReleased(UINT nTimerId) override;
 
     // ---- own operations --------------------------------------------------------
     virtual bool QueryThemeNcMetrics();
@@ -97,6 +99,9 @@ public:
     // true when one did.
     bool ClearStaleHover(const CExtBarButton* keep);
     bool UpdateHoverAt(CPoint point, bool bUpdateWindow);
+    bool ChangeHover(int hover, CPoint point, bool onArrow);
+    // Tells a button it is (or no longer is) the hover button; false when the bar went away.
+    bool TellHover(CExtBarButton* b, CPoint point, bool bHover);
     // Every shown, enabled button under the point looks hot (a group together
     // with its hovered button); every other one loses the look.
     void UpdateHotButtons(CPoint point, bool over);

@@ -522,56 +522,71 @@ bool CExtToolControlBar::UpdateHoverAt(CPoint pt, bool bUpdateWindow)
     }
     // Moving between the main and the arrow part of a split button is a
     // change as well: the arrow part has a hover look of its own.
-    const bool onArrow = b != NULL && hover >= 0 && b->IsSeparatedDropDown() && b->RectDropDown().PtInRect(pt);
+    CExtBarButton* const cand = hover >= 0 ? b : NULL;
+    const bool onArrow = cand != NULL && cand->IsSeparatedDropDown() && cand->RectDropDown().PtInRect(pt);
     const bool arrowChanged = onArrow != ((m_nStateFlags & kStateHoverOnArrow) != 0);
-    const HWND hWnd = m_hWnd;
+    UpdateHotButtons(pt, over);
+    const bool changed = hover != m_nBtnIdxHover || arrowChanged;
+    bool told = true;
+    if (changed)
+        told = ChangeHover(hover, pt, onArrow);
+    else if (cand != NULL && cand->IsKindOf(RUNTIME_CLASS(CExtBarMdiRightButton)))
+        told = TellHover(cand, pt, true); // it re-reads which frame button lies under the point
+    if (told && cand != NULL && ::IsWindow(m_hWnd))
+    {
+        m_ptHover = pt;
+        bool suspend = m_bTipsOff != 0;
+        cand->OnHovering(pt, suspend);
+        if (::IsWindow(m_hWnd))
+            m_bTipsOff = suspend ? 1 : 0;
+    }
+    if (!::IsWindow(m_hWnd))
+        return true;
+    if (changed && bUpdateWindow)
+        UpdateWindow();
+    SetTimer(kTimerHover, 100, NULL);
+    return changed;
+}
+
+bool CExtToolControlBar::TellHover(CExtBarButton* b, CPoint pt, bool bHover)
+{
+    if (bHover)
+        m_ptHover = pt;
     // The buttons' answers go to the bar's tip-suppression byte.
     bool suspend = m_bTipsOff != 0;
-    UpdateHotButtons(pt, over);
-    if (hover == m_nBtnIdxHover && !arrowChanged)
-    {
-        if (b != NULL && hover >= 0 && pt != m_ptHover)
-        {
-            m_ptHover = pt;
-            b->OnHovering(pt, suspend);
-            if (::IsWindow(hWnd))
-                m_bTipsOff = suspend ? 1 : 0;
-        }
+    const HWND hWnd = m_hWnd;
+    b->OnHover(pt, bHover, suspend);
+    if (!::IsWindow(hWnd))
         return false;
-    }
+    m_bTipsOff = suspend ? 1 : 0;
+    RedrawButton(FindButtonIndex(b));
+    return true;
+}
+
+// False when the hover button was not told (the pointer did not move since
+// it was last told, or the user customizes) or the bar went away meanwhile.
+bool CExtToolControlBar::ChangeHover(int hover, CPoint pt, bool onArrow)
+{
     m_nStateFlags = onArrow ? BYTE(m_nStateFlags | kStateHoverOnArrow) : BYTE(m_nStateFlags & ~kStateHoverOnArrow);
     CExtBarButton* old = hover != m_nBtnIdxHover ? GetButtonPtr(m_nBtnIdxHover) : NULL;
     m_nBtnIdxHover = hover;
-    if (old != NULL)
+    if (old != NULL && !TellHover(old, pt, false))
+        return false;
+    CExtBarButton* b = GetButtonPtr(hover);
+    if (b == NULL)
+        return true;
+    b->SetHover(true);
+    // A pointer back where it was last told (it left for no button) tells nothing again.
+    if (pt == m_ptHover)
+        return false;
+    // While the user customizes (or a menu of a disabled button is open) the
+    // button looks hot but is not told.
+    if (!IsHoverNotificationAllowed(b))
     {
-        old->OnHover(pt, false, suspend);
-        if (!::IsWindow(hWnd))
-            return true;
-        m_bTipsOff = suspend ? 1 : 0;
-        RedrawButton(FindButtonIndex(old));
-    }
-    if (b != NULL && hover >= 0)
-    {
-        b->SetHover(true);
-        // While the user customizes (or a menu of a disabled button is
-        // open) the button looks hot but is not told.
-        if (IsHoverNotificationAllowed(b))
-        {
-            m_ptHover = pt;
-            b->OnHover(pt, true, suspend);
-            if (!::IsWindow(hWnd))
-                return true;
-            m_bTipsOff = suspend ? 1 : 0;
-        }
         RedrawButton(hover);
+        return true;
     }
-    if (hover >= 0)
-        SetTimer(kTimerHover, 100, NULL);
-    else
-        KillTimer(kTimerHover);
-    if (bUpdateWindow)
-        UpdateWindow();
-    return true;
+    return TellHover(b, pt, true);
 }
 
 bool CExtToolControlBar::TrackButtonMenu(int nIndex, bool bSelectAny, bool bDelayedTracking, bool bNoAnimation)
@@ -784,32 +799,48 @@ void CExtToolControlBar::ShowHoverTip(CPoint point)
 
 void CExtToolControlBar::OnMouseMove(UINT nFlags, CPoint point)
 {
+    // Unlike other bars, the hover follows the pointer in an inactive window
+    // too: the hover poll clears it there.
+    if (!OnTrackingMouseMove(nFlags, point.x, point.y))
+        CControlBar::OnMouseMove(nFlags, point);
+}
+
+bool CExtToolControlBar::OnTrackingMouseMove(UINT nFlags, int x, int y)
+{
     // Another popup menu (a context menu, say) owns the mouse meanwhile.
     if (CExtPopupMenuWnd::IsMenuTracking() && !g_bMenuTracking)
-        return;
+        return true;
+    if (IsFloating() && g_bFloatingFrameHoverToTop)
+    {
+        if (CFrameWnd* mini = GetParentFrame())
+            mini->BringWindowToTop();
+    }
+    if (IsResizingOrDragging() || (m_nTrackFlags & (kTrackRowRecalc | kTrackDragging | kTrackDragWait)) != 0)
+        return CExtControlBar::OnTrackingMouseMove(nFlags, x, y);
+    const CPoint point(x, y);
     CExtBarButton* b = GetButtonPtr(m_nBtnIdxCapture);
     if (b == NULL)
     {
         const HWND hWnd = m_hWnd;
-        UpdateHover(point.x, point.y);
+        const bool changed = UpdateHover(x, y);
         if (!::IsWindow(hWnd))
-            return;
+            return true;
         // An idle bar keeps no capture once the pointer rests over it.
         if (::GetCapture() == m_hWnd && m_nBtnIdxHover < 0 && m_nBtnIdxCapture < 0 && m_nBtnIdxMenuTracking < 0 &&
             IsScreenPointOverBar(point))
             ReleaseCapture();
         ShowHoverTip(point);
-        CExtControlBar::OnMouseMove(nFlags, point);
-        return;
+        return changed || CExtControlBar::OnTrackingMouseMove(nFlags, x, y);
     }
     // Pressed while the pointer is over the captured button only.
-    const bool onIt = HitTestButton(point.x, point.y) == m_nBtnIdxCapture;
+    const bool onIt = HitTestButton(x, y) == m_nBtnIdxCapture;
     const UINT style = b->GetStyle();
     const UINT wanted = onIt ? style | CExtBarButton::kStylePressed : style & ~CExtBarButton::kStylePressed;
     SetButtonStyle(m_nBtnIdxCapture, wanted);
     if (::GetCapture() != m_hWnd)
         m_nBtnIdxCapture = -1;
     UpdateWindow();
+    return true;
 }
 
 void CExtToolControlBar::OnSettingChange(UINT uFlags, LPCTSTR lpszSection)
@@ -909,6 +940,7 @@ void CExtToolControlBar::OnSize(UINT nType, int cx, int cy)
         RecalcButtonPositions();
     else
         RequestRecalc();
+    RedrawToolBar(false);
 }
 
 void CExtToolControlBar::OnWindowPosChanged(WINDOWPOS* lpwndpos)
@@ -922,6 +954,15 @@ void CExtToolControlBar::OnWindowPosChanged(WINDOWPOS* lpwndpos)
     CExtCustomizeSite* site = GetBarCustomizeSite();
     if (movedOrShown && site != NULL && site->IsCustomizeMode())
         site->SetActiveItem(NULL);
+    RedrawToolBar(false);
+}
+
+void CExtToolControlBar::OnTimerReleased(UINT nTimerId)
+{
+    CExtControlBar::OnTimerReleased(nTimerId);
+    // A button that faded out under a still pointer is lit again.
+    if (GetSafeHwnd() != NULL)
+        UpdateHover(-1, -1, false);
 }
 
 int CExtToolControlBar::GetHelpHitTestResult(int x, int y) const
@@ -929,7 +970,10 @@ int CExtToolControlBar::GetHelpHitTestResult(int x, int y) const
     CExtBarButton* b = GetButtonPtr(HitTestButton(x, y));
     if (b == NULL || b->IsSeparator())
         return -1;
-    return b->OnHelpHitTest(CPoint(x, y));
+    // A button without help of its own still stands for itself: the frame's
+    // own hit test would answer for the bar instead.
+    const int id = b->OnHelpHitTest(CPoint(x, y));
+    return id == -1 ? -2 : id;
 }
 
 INT_PTR CExtToolControlBar::OnToolHitTest(CPoint point, TOOLINFO* pTI) const

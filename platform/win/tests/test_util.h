@@ -23,6 +23,15 @@ inline void PumpPending()
     }
 }
 
+// Whether window a lies above window b in the z-order.
+inline bool IsAbove(HWND a, HWND b)
+{
+    for (HWND h = ::GetWindow(a, GW_HWNDNEXT); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+        if (h == b)
+            return true;
+    return false;
+}
+
 // Runs fn from a timer on the current thread once the loop pumps messages.
 class CTimerAction
 {

@@ -5,6 +5,7 @@
 #include "MenuInput.h"
 #include "MenuTrackFixture.h"
 #include "PopupAppearing.h"
+#include "../../../platform/win/tests/test_util.h"
 
 namespace
 {
@@ -193,15 +194,6 @@ TEST_F(MenuTrackTest, PrepareMessagesGoToTheRootOnceAndToEveryLevelShown)
 
 namespace
 {
-// Whether window a lies above window b in the z-order.
-bool IsAbove(HWND a, HWND b)
-{
-    for (HWND h = ::GetWindow(a, GW_HWNDNEXT); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
-        if (h == b)
-            return true;
-    return false;
-}
-
 CRect WindowRectOf(HWND h)
 {
     CRect rc;

@@ -2,12 +2,15 @@
 // drop-down menus, and menus opened in context-help mode.
 #include "ToolBarFixture.h"
 
+#include "ExtBarMdiButtons.h"
 #include "ExtCustomizeSite.h"
 #include "PaintManager.h"
 #include "PopupMenuSite.h"
 #include "PopupMenuWnd.h"
 
 #include <functional>
+#include <string>
+#include <utility>
 
 // A plain window in a dialog's place: it handles Cut and answers Save's update.
 class CTestBarDialog : public CWnd
@@ -601,18 +604,24 @@ TEST_F(InputTest, CancellingAllTrackingClosesTheOpenMenuAfterwards)
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
 }
 
-// A button that counts its hover notifications.
-class CHoverCountButton : public CExtBarButton
+// A button that counts its hover notifications and logs them in order:
+// H hover, L leave, g hovering.
+template <class Base> class CHoverLogButton : public Base
 {
 public:
-    using CExtBarButton::CExtBarButton;
+    using Base::Base;
     int m_nHover = 0;
+    std::string m_log;
     void OnHover(CPoint point, bool bHover, bool& bSuspendTips) override
     {
         m_nHover += bHover ? 1 : 0;
-        CExtBarButton::OnHover(point, bHover, bSuspendTips);
+        m_log += bHover ? 'H' : 'L';
+        Base::OnHover(point, bHover, bSuspendTips);
     }
+    void OnHovering(CPoint, bool&) override { m_log += 'g'; }
+    std::string TakeLog() { return std::exchange(m_log, std::string()); }
 };
+using CHoverCountButton = CHoverLogButton<CExtBarButton>;
 
 class CCustomizingSite : public CExtCustomizeSite
 {
@@ -644,6 +653,156 @@ TEST_F(InputTest, AHoverUpdateTellsWhetherItChangedAndTellsNoButtonWhileCustomiz
     EXPECT_EQ(1, button->m_nHover);
     f.pBar->UpdateHover(cut.x, cut.y, false);
     f.pBar->*BarSiteAccess::Member() = nullptr;
+}
+
+int FirstSeparator(CExtToolControlBar* bar)
+{
+    for (int i = 0; i < bar->GetButtonsCount(); i++)
+        if (bar->GetButtonPtr(i)->IsSeparator())
+            return i;
+    return -1;
+}
+
+TEST_F(InputTest, AHoverChangeTellsOnHoverThenOnHoveringButNothingAtThePointLastTold)
+{
+    f.Create();
+    CHoverCountButton* button = new CHoverCountButton(f.pBar, ID_TB_ITEM1);
+    ASSERT_TRUE(f.pBar->InsertSpecButton(0, button));
+    PumpPending();
+    const CPoint a = button->Rect().CenterPoint(), b(a.x + 1, a.y);
+    const CPoint none = f.pBar->GetButtonPtr(FirstSeparator(f.pBar))->Rect().CenterPoint();
+    const struct
+    {
+        CPoint pt;
+        const char* log;
+        bool changed;
+    } steps[] = {
+        {a, "Hg", true},   // onto the button
+        {a, "g", false},   // resting on it
+        {b, "g", false},   // moving within it
+        {none, "L", true}, // off to no button: the point last told stays b
+        {b, "", true},     // back at that very point: hot, but told nothing
+        {a, "g", false},
+    };
+    for (const auto& step : steps)
+    {
+        EXPECT_EQ(step.changed, f.pBar->UpdateHover(step.pt.x, step.pt.y, false)) << step.log;
+        EXPECT_EQ(step.log, button->TakeLog());
+        EXPECT_EQ(step.pt != none, button->IsHover()) << step.log;
+    }
+    // The poll runs after every update, also one that found no button.
+    f.pBar->UpdateHover(none.x, none.y, false);
+    EXPECT_TRUE(::KillTimer(f.pBar->m_hWnd, 9950));
+}
+
+TEST_F(InputTest, TheDocumentsRightButtonIsToldOfTheHoverAgainOnEveryUpdate)
+{
+    f.Create();
+    auto* right = new CHoverLogButton<CExtBarMdiRightButton>(f.pBar, ID_TB_ITEM2);
+    ASSERT_TRUE(f.pBar->InsertSpecButton(0, right));
+    PumpPending();
+    // Only a menu bar sizes and shows it.
+    right->SetRect(f.pBar->GetButtonPtr(1)->Rect());
+    right->Show();
+    const CPoint pt = right->Rect().CenterPoint();
+    EXPECT_TRUE(f.pBar->UpdateHover(pt.x, pt.y, false));
+    EXPECT_EQ("Hg", right->TakeLog());
+    EXPECT_FALSE(f.pBar->UpdateHover(pt.x, pt.y, false));
+    EXPECT_EQ("Hg", right->TakeLog());
+    const CPoint none = f.pBar->GetButtonPtr(FirstSeparator(f.pBar))->Rect().CenterPoint();
+    f.pBar->UpdateHover(none.x, none.y, false);
+}
+
+TEST_F(InputTest, AMoveOverAFloatingBarBringsItsFrameToTheTopWhenTheOptionIsOn)
+{
+    f.Create();
+    f.pBar->FloatControlBar(CPoint(100, 100));
+    PumpPending();
+    ASSERT_TRUE(f.pBar->IsFloating());
+    CWnd* mini = f.pBar->GetParentFrame();
+    CRect rc;
+    mini->GetWindowRect(&rc);
+    CWnd cover;
+    ASSERT_TRUE(
+        cover.CreateEx(WS_EX_TOOLWINDOW, AfxRegisterWndClass(0), _T("cover"), WS_POPUP | WS_VISIBLE, rc, f.pFrame, 0));
+    const CPoint cut = f.Centre(ID_TB_CUT);
+    const struct
+    {
+        bool option, pressed;
+    } cases[] = {{false, false}, {true, false}, {true, true}};
+    for (const auto& c : cases)
+    {
+        CExtControlBar::g_bFloatingFrameHoverToTop = c.option;
+        cover.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        ASSERT_TRUE(IsAbove(cover.m_hWnd, mini->m_hWnd));
+        if (c.pressed)
+            Send(WM_LBUTTONDOWN, cut);
+        Send(WM_MOUSEMOVE, cut);
+        EXPECT_EQ(c.option, IsAbove(mini->m_hWnd, cover.m_hWnd)) << c.option << c.pressed;
+        if (c.pressed)
+            Send(WM_LBUTTONUP, cut);
+    }
+    CExtControlBar::g_bFloatingFrameHoverToTop = false;
+    cover.DestroyWindow();
+}
+
+// A button answering the help hit test with the given code.
+class CHelpCodeButton : public CExtBarButton
+{
+public:
+    using CExtBarButton::CExtBarButton;
+    int m_nCode = -1;
+    int OnHelpHitTest(CPoint) override { return m_nCode; }
+};
+
+TEST_F(InputTest, AButtonWithoutHelpOfItsOwnKeepsTheHelpHitTestFromTheBar)
+{
+    f.Create();
+    CHelpCodeButton* button = new CHelpCodeButton(f.pBar, ID_TB_ITEM1);
+    ASSERT_TRUE(f.pBar->InsertSpecButton(0, button));
+    PumpPending();
+    const CPoint pt = button->Rect().CenterPoint();
+    const struct
+    {
+        int code;
+        LRESULT result;
+    } cases[] = {{-1, -1}, {-2, -1}, {ID_TB_ITEM1, 0x10000 + ID_TB_ITEM1}};
+    for (const auto& c : cases)
+    {
+        button->m_nCode = c.code;
+        EXPECT_EQ(c.result, f.pBar->SendMessage(WM_HELPHITTEST, 0, MAKELPARAM(pt.x, pt.y))) << c.code;
+    }
+}
+
+TEST_F(InputTest, ASizeOrPositionChangePaintsTheBarAtOnce)
+{
+    f.Create();
+    CRect rc;
+    f.pBar->GetClientRect(&rc);
+    WINDOWPOS wp = {f.pBar->m_hWnd, NULL, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE};
+    for (UINT msg : {(UINT)WM_SIZE, (UINT)WM_WINDOWPOSCHANGED})
+    {
+        PumpPending();
+        f.pBar->Invalidate();
+        f.pBar->SendMessage(msg, msg == WM_SIZE ? SIZE_RESTORED : 0,
+                            msg == WM_SIZE ? MAKELPARAM(rc.Width(), rc.Height()) : (LPARAM)&wp);
+        EXPECT_FALSE(::GetUpdateRect(f.pBar->m_hWnd, NULL, FALSE)) << msg;
+    }
+}
+
+TEST_F(InputTest, AButtonWhoseFadeEndsUnderTheRestingPointerIsHotAgain)
+{
+    f.Create();
+    CPoint screen = f.Centre(ID_TB_CUT);
+    f.pBar->ClientToScreen(&screen);
+    ::SetCursorPos(screen.x, screen.y);
+    f.pBar->UpdateHover(32767, 32767, false); // as if the pointer were elsewhere
+    ASSERT_EQ(-1, f.pBar->GetHoverButton());
+    CExtBarButton* cut = f.Button(ID_TB_CUT);
+    ASSERT_TRUE(f.pBar->StartClientAnimation(cut, 0));
+    f.pBar->StopClientAnimation(cut);
+    EXPECT_EQ(f.pBar->CommandToIndex(ID_TB_CUT), f.pBar->GetHoverButton());
+    EXPECT_TRUE(cut->IsHover());
 }
 
 TEST_F(InputTest, AButtonDisabledBetweenPressAndReleaseKeepsItsCheckAndGivesNoCommand)

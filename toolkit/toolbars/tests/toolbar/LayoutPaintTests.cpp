@@ -306,6 +306,10 @@ TEST_F(PaintTest, HoverAndPressFadeFromTheOldLookToTheNewOnlyWhenTheLookChanges)
     ThemeScope theme(new FadingTheme);
     f.Create(600);
     CExtBarButton* b = f.Button(ID_TB_CUT);
+    // The pointer rests on the button: an ended fade looks at it to re-light the hover.
+    CPoint screen = f.Centre(ID_TB_CUT);
+    f.pBar->ClientToScreen(&screen);
+    ::SetCursorPos(screen.x, screen.y);
     struct Step
     {
         const char* what;
