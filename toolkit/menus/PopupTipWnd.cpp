@@ -383,22 +383,24 @@ void CExtPopupMenuTipWnd::ShowKeyTipNow(HDWP* pDefer)
     ApplyLayeredAlpha();
 }
 
-void CExtPopupMenuTipWnd::ApplyLayeredAlpha()
+bool CExtPopupMenuTipWnd::ApplyLayeredAlpha()
 {
     if ((m_nKeyTipBits & 2) == 0 || !g_PaintManagerHolder.m_bOsWin2000Later || m_hWnd == NULL)
-        return;
-    if (g_PaintManagerHolder.m_pfnSetLayeredWindowAttributes != NULL)
-        g_PaintManagerHolder.m_pfnSetLayeredWindowAttributes(m_hWnd, 0, m_nAlpha, LWA_ALPHA);
+        return true;
+    return g_PaintManagerHolder.m_pfnSetLayeredWindowAttributes != NULL &&
+           g_PaintManagerHolder.m_pfnSetLayeredWindowAttributes(m_hWnd, 0, m_nAlpha, LWA_ALPHA);
 }
 
-void CExtPopupMenuTipWnd::ApplyLayeredAlphaToAll(CRuntimeClass* filter)
+bool CExtPopupMenuTipWnd::ApplyLayeredAlphaToAll(CRuntimeClass* filter)
 {
+    bool all = true;
     for (POSITION pos = g_listAllTips->GetHeadPosition(); pos != NULL;)
     {
         CExtPopupMenuTipWnd* tip = g_listAllTips->GetNext(pos);
         if (filter == NULL || tip->IsKindOf(filter))
-            tip->ApplyLayeredAlpha();
+            all = tip->ApplyLayeredAlpha() && all;
     }
+    return all;
 }
 
 void CExtPopupMenuTipWnd::Hide()

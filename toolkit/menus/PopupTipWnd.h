@@ -47,8 +47,9 @@ public:
     // The window region (caller's) and size for the current text and type.
     virtual HRGN CalcRegion(CDC* dc, SIZE* size);
 
-    void ApplyLayeredAlpha();
-    static void ApplyLayeredAlphaToAll(CRuntimeClass* filter = NULL);
+    // False when the window refused its alpha; a tip without one needs none.
+    bool ApplyLayeredAlpha();
+    static bool ApplyLayeredAlphaToAll(CRuntimeClass* filter = NULL);
 
     void OnAnimationFinished() override;
     void DoPaint(CDC* pDC, bool bClientDC) override;

@@ -193,8 +193,7 @@ bool CExtToolControlBar::OnKeyboardAccessStart(HDWP* pDefer)
         ::EndDeferWindowPos(hOwn);
         CExtPaintManager::PumpPaintMessagesAll();
     }
-    CExtPopupMenuTipWnd::ApplyLayeredAlphaToAll(RUNTIME_CLASS(CExtPopupKeyTipWnd));
-    return true;
+    return CExtPopupMenuTipWnd::ApplyLayeredAlphaToAll(RUNTIME_CLASS(CExtPopupKeyTipWnd));
 }
 
 void CExtToolControlBar::OnKeyboardAccessEnd()

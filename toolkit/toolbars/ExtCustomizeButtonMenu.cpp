@@ -4,6 +4,7 @@
 #include "ExtCustomizeButtonMenu.h"
 
 #include "ExtBarButton.h"
+#include "ExtBarMdiButtons.h"
 #include "ExtCmdManager.h"
 #include "ExtCustomizeDlgToolbarName.h"
 #include "ExtCustomizeSite.h"
@@ -442,8 +443,11 @@ bool Site::ButtonContextMenu(CExtBarButton* button, CPoint, CWnd* wnd)
         g_CmdManagerHolder->GetCommand(g_CmdManagerHolder->GetProfileNameForWnd(bar->m_hWnd), node->GetCmdID(false));
     const HWND hWndBar = bar->m_hWnd;
     bool deleteRequested = false;
-    const bool changed =
-        ButtonContextMenu(button->GetCmdNode(true), node, cmd, &deleteRequested, bar->FindButtonIndex(button) > 0, bar);
+    // A group mark needs a neighbour on the separator's side, and a document button is none.
+    const int at = bar->FindButtonIndex(button);
+    CExtBarButton* neighbour = bar->GetButtonPtr(bar->IsReversedOrder() ? at + 1 : at - 1);
+    const bool groupToggle = neighbour != NULL && !neighbour->IsKindOf(RUNTIME_CLASS(CExtBarMdiDocButton));
+    const bool changed = ButtonContextMenu(button->GetCmdNode(true), node, cmd, &deleteRequested, groupToggle, bar);
     if (!::IsWindow(hWndBar))
         return false;
     const int index = bar->FindButtonIndex(button);

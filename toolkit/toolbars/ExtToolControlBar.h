@@ -106,6 +106,8 @@ public:
     // with its hovered button); every other one loses the look.
     void UpdateHotButtons(CPoint point, bool over);
     bool IsHoverNotificationAllowed(CExtBarButton* b) const;
+    bool StartsWithMdiDocButton() const;
+    int CountOrdinaryButtons() const;
     virtual bool IsMirroredLayout() const { return false; }
     virtual bool IsReversedOrder() const { return false; }
     virtual void RecalcButtonPositions();

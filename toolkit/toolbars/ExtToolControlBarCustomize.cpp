@@ -378,8 +378,13 @@ int CExtToolControlBar::OnCustomizeDragOver(CExtCustomizeSite::CCmdDragInfo&, CP
     if ((m_nCustomizeFlags & kTakesPart) == 0 || GetSafeHwnd() == NULL)
         return 0;
     const int effect = (keyState & MK_CONTROL) != 0 ? 1 : 2;
-    const int n = GetButtonsCount() - (m_pContentExpand != NULL ? 1 : 0);
-    if (n <= 0)
+    // A floating bar stays visible above other floating frames while it is a drop target.
+    if (IsFloating())
+    {
+        if (CFrameWnd* mini = GetParentFrame())
+            mini->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    if (CountOrdinaryButtons() <= 0)
         return effect;
     if (m_pDropTargetButton != NULL)
         RedrawButton(FindButtonIndex(m_pDropTargetButton));
@@ -411,7 +416,8 @@ bool CExtToolControlBar::OnCustomizeDrop(CExtCustomizeSite::CCmdDragInfo& data, 
 {
     if ((m_nCustomizeFlags & kTakesPart) == 0 || effect == 0)
         return false;
-    int index = 0;
+    // A bar's leading document button stays first.
+    int index = StartsWithMdiDocButton() ? 1 : 0;
     if (m_pDropTargetButton != NULL)
     {
         const int c = FindButtonIndex(m_pDropTargetButton);
@@ -505,12 +511,20 @@ bool CExtToolControlBar::OnCustomizePress(int nIndex, CPoint point)
         button->TrackCustomizeSubmenu(point);
     else
         site->ParkCustomizePopup();
-    CRect rc = button->Rect();
-    ClientToScreen(&rc);
+    m_nCustomizeFlags &= ~0x01;
     m_pDragSourceButton = button;
-    site->DoDragCommand(this, (DWORD_PTR)button->GetCmdNode(true), node, &rc);
+    m_pDropTargetButton = NULL;
+    m_nDropPos = 0;
+    RedrawButton(nIndex);
+    const CRect start(0, 0, 1, 1);
+    site->DoDragCommand(this, (DWORD_PTR)button->GetCmdNode(true), node, &start);
     if (::IsWindow(hWnd))
+    {
+        m_nCustomizeFlags &= ~0x01;
         m_pDragSourceButton = NULL;
+        m_pDropTargetButton = NULL;
+        m_nDropPos = 0;
+    }
     return true;
 }
 
@@ -646,6 +660,28 @@ void CExtToolControlBar::RelayoutAfterCustomize()
     Invalidate();
 }
 
+bool CExtToolControlBar::StartsWithMdiDocButton() const
+{
+    CExtBarButton* first = GetButtonPtr(0);
+    return first != NULL && first->IsKindOf(RUNTIME_CLASS(CExtBarMdiDocButton));
+}
+
+// Buttons a drop can land beside: neither the content-expand button nor a
+// document button at either end.
+int CExtToolControlBar::CountOrdinaryButtons() const
+{
+    int last = GetButtonsCount() - 1;
+    if (last >= 0 && m_buttons[last] == m_pContentExpand)
+        last--;
+    int first = StartsWithMdiDocButton() ? 1 : 0;
+    if (last >= first && m_buttons[last]->IsKindOf(RUNTIME_CLASS(CExtBarMdiDocButton)))
+        last--;
+    int n = 0;
+    for (int i = first; i <= last; i++)
+        n += m_buttons[i] != m_pContentExpand ? 1 : 0;
+    return n;
+}
+
 // A move of a button onto itself, or onto the front half of the next one,
 // only starts or ends its group: -1 not such a move, 0 refused, 1 done.
 int CExtToolControlBar::MoveGroupMark(int c, int pos)
@@ -657,7 +693,9 @@ int CExtToolControlBar::MoveGroupMark(int c, int pos)
         CExtCustomizeCmdTreeNode* node = m_pDragSourceButton->GetCmdNode();
         if (pos == -2 || node == NULL)
             return 0;
-        if (pos >= 0 && c >= 1 && before != NULL && !before->IsSeparator())
+        // No group can start right behind a leading document button.
+        const bool behindDoc = c == 1 && StartsWithMdiDocButton();
+        if (pos >= 0 && c >= 1 && !behindDoc && before != NULL && !before->IsSeparator())
         {
             node->ModifyFlags(0x10);
             InsertButton(c, ID_SEPARATOR, true);
@@ -671,7 +709,7 @@ int CExtToolControlBar::MoveGroupMark(int c, int pos)
         }
         return 0;
     }
-    if (source == c - 1 && pos < 0 && source >= 1)
+    if (source == c - 1 && pos < 0 && source >= 1 && !(source == 1 && StartsWithMdiDocButton()))
     {
         CExtBarButton* beforeSource = GetButtonPtr(c - 2);
         CExtCustomizeCmdTreeNode* node = m_pDragSourceButton->GetCmdNode();

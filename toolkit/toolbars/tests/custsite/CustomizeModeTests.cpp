@@ -5,6 +5,7 @@
 #include <afxole.h>
 
 #include "ExtBarButton.h"
+#include "ExtBarMdiButtons.h"
 #include "ExtCustomizeCmdTreeNode.h"
 #include "ExtDockBar.h"
 #include "PaintManager.h"
@@ -377,6 +378,97 @@ TEST_F(SiteTest, AButtonMovedOntoItselfStartsAGroupAndBackRemovesIt)
     EXPECT_EQ(save, ButtonIndex(ID_S_SAVE));
     EXPECT_EQ(0u, button->GetCmdNode()->GetFlags() & 0x10);
     pBar->OnCustomizeDragComplete(DROPEFFECT_MOVE, false, &keep);
+}
+
+// ---- a leading document button ----------------------------------------------------------------
+
+// A maximized document's bar starts with the document's button: commands and
+// group marks stay behind it.
+TEST_F(SiteTest, ACommandDroppedOnABarWithOnlyADocumentButtonGoesBehindIt)
+{
+    pBar->RemoveAllButtons();
+    ASSERT_TRUE(pBar->InsertSpecButton(0, new CExtBarMdiDocButton(pBar)));
+    CExtCustomizeCmdTreeNode* zoom = pFrame->CategoryFindRoot(_T("View"))->GetNodeAt(0);
+    CExtCustomizeSite::CCmdDragInfo info(NULL, zoom);
+    EXPECT_EQ(2, pBar->OnCustomizeDragOver(info, CPoint(5, 5), 0)) << "no button to drop beside";
+    EXPECT_EQ(1, pBar->OnCustomizeDragOver(info, CPoint(5, 5), MK_CONTROL));
+    EXPECT_EQ(nullptr, pBar->m_pDropTargetButton);
+    EXPECT_TRUE(pBar->OnCustomizeDrop(info, CPoint(5, 5), 1));
+    ASSERT_LE(2, pBar->GetButtonsCount());
+    EXPECT_TRUE(pBar->GetButtonPtr(0)->IsKindOf(RUNTIME_CLASS(CExtBarMdiDocButton)));
+    EXPECT_EQ(ID_S_ZOOM, pBar->GetButtonPtr(1)->GetCmdID());
+}
+
+TEST_F(SiteTest, NoGroupMarkStartsRightBehindALeadingDocumentButton)
+{
+    ASSERT_TRUE(pBar->InsertSpecButton(0, new CExtBarMdiDocButton(pBar)));
+    ASSERT_EQ(1, ButtonIndex(ID_S_OPEN));
+    CExtBarButton* open = pBar->GetButtonPtr(1);
+    Payload payload(pFrame, open->GetCmdNode(true), open->GetCmdNode());
+    RelayTarget relay(pBar, pFrame);
+    const CRect own = open->Rect(), next = pBar->GetButtonPtr(2)->Rect();
+    // The back half of itself, and the front half of the button after it.
+    for (const CPoint& pt : {CPoint(own.right - 2, own.CenterPoint().y), CPoint(next.left + 1, next.CenterPoint().y)})
+    {
+        pBar->m_pDragSourceButton = open;
+        ASSERT_EQ(DROPEFFECT_MOVE, relay.OnDragOver(pBar, &payload.object, 0, pt));
+        relay.OnDrop(pBar, &payload.object, DROPEFFECT_MOVE, pt);
+        EXPECT_FALSE(pBar->GetButtonPtr(1)->IsSeparator()) << pt.x;
+        EXPECT_EQ(0u, open->GetCmdNode()->GetFlags() & 0x10) << pt.x;
+        pBar->m_pDragSourceButton = NULL;
+        pBar->m_nCustomizeFlags &= ~0x01;
+    }
+}
+
+TEST_F(SiteTest, TheButtonMenuOffersAGroupMarkOnlyBesideAnOrdinaryButton)
+{
+    ASSERT_TRUE(pBar->InsertSpecButton(0, new CExtBarMdiDocButton(pBar)));
+    pFrame->m_bRealContextMenu = true;
+    pFrame->m_bRecordGroupToggles = true;
+    for (UINT id : {ID_S_OPEN, ID_S_SAVE})
+        pFrame->ButtonContextMenu(pBar->GetButtonPtr(ButtonIndex(id)), CPoint(), pBar);
+    EXPECT_EQ((std::vector<bool>{false, true}), pFrame->m_groupToggles);
+}
+
+TEST_F(SiteTest, APressStartsTheDragFromAOnePixelRectangleWithNoEarlierDropState)
+{
+    const CPoint centre = pBar->GetButtonPtr(ButtonIndex(ID_S_CUT))->Rect().CenterPoint();
+    pFrame->m_bRecordDrags = true;
+    CTimerAction during(50,
+                        [&]
+                        {
+                            pBar->m_nCustomizeFlags |= 0x01;
+                            pBar->m_pDropTargetButton = pBar->GetButtonPtr(ButtonIndex(ID_S_COPY));
+                            pBar->m_nDropPos = 1;
+                            pBar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(centre.x, centre.y));
+                            pFrame->EndCustomize();
+                        });
+    pFrame->DoCustomize(false);
+    ASSERT_EQ(1u, pFrame->m_drags.size());
+    EXPECT_EQ(CRect(0, 0, 1, 1), pFrame->m_drags[0].start);
+    EXPECT_TRUE(pFrame->m_drags[0].dropStateClear);
+    EXPECT_EQ(nullptr, pBar->m_pDropTargetButton);
+    EXPECT_EQ(0, pBar->m_nCustomizeFlags & 0x01);
+}
+
+TEST_F(SiteTest, DraggingOverAFloatingBarBringsItsFrameToTheTop)
+{
+    pFrame->FloatControlBar(pBar, CPoint(200, 200));
+    PumpPending();
+    ASSERT_TRUE(pBar->IsFloating());
+    CWnd* mini = pBar->GetParentFrame();
+    CRect rc;
+    mini->GetWindowRect(&rc);
+    CWnd cover;
+    ASSERT_TRUE(
+        cover.CreateEx(WS_EX_TOOLWINDOW, AfxRegisterWndClass(0), _T("cover"), WS_POPUP | WS_VISIBLE, rc, pFrame, 0));
+    ASSERT_TRUE(IsAbove(cover.m_hWnd, mini->m_hWnd));
+    CExtCustomizeSite::CCmdDragInfo info(NULL, pFrame->GetToolbarNode(pBar)->GetNodeAt(0));
+    pBar->OnCustomizeDragOver(info, CPoint(2, 2), 0);
+    EXPECT_TRUE(IsAbove(mini->m_hWnd, cover.m_hWnd));
+    EXPECT_NE(mini->m_hWnd, ::GetActiveWindow());
+    pBar->OnCustomizeDragLeave();
+    cover.DestroyWindow();
 }
 
 // ---- the resizer ------------------------------------------------------------------------------

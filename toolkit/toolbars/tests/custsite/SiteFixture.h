@@ -64,6 +64,7 @@ public:
         DWORD_PTR initialNode;
         CExtCustomizeCmdTreeNode* node;
         CRect start;
+        bool dropStateClear; // no earlier drop, target or position left on the source bar
     };
     bool m_bRecordDrags = false;
     std::vector<Drag> m_drags;
@@ -72,7 +73,10 @@ public:
     {
         if (!m_bRecordDrags)
             return CExtCustomizeSite::DoDragCommand(source, initialNode, node, startRect);
-        m_drags.push_back({source, initialNode, node, startRect != NULL ? CRect(*startRect) : CRect()});
+        CExtToolControlBar* bar = dynamic_cast<CExtToolControlBar*>(source);
+        const bool clear = bar != nullptr && (bar->m_nCustomizeFlags & 0x01) == 0 &&
+                           bar->m_pDropTargetButton == nullptr && bar->m_nDropPos == 0;
+        m_drags.push_back({source, initialNode, node, startRect != NULL ? CRect(*startRect) : CRect(), clear});
         return false;
     }
     // The button context menu: "Begin a Group" chosen every time.
@@ -88,7 +92,18 @@ public:
                                           button->GetCmdNode()->GetFlags() & 0x10);
         return true;
     }
-    using CExtCustomizeSite::ButtonContextMenu;
+    // With m_bRecordGroupToggles the toolkit's menu records whether it may
+    // toggle a group mark and is cancelled.
+    bool m_bRecordGroupToggles = false;
+    std::vector<bool> m_groupToggles;
+    bool ButtonContextMenu(CExtCustomizeCmdTreeNode* initial, CExtCustomizeCmdTreeNode* node, CExtCmdItem* cmd,
+                           bool* deleteRequested, bool allowGroup, CObject* owner) override
+    {
+        if (!m_bRecordGroupToggles)
+            return CExtCustomizeSite::ButtonContextMenu(initial, node, cmd, deleteRequested, allowGroup, owner);
+        m_groupToggles.push_back(allowGroup);
+        return false;
+    }
     // Test access to the site's protected state.
     CExtCustomizeSite::MenuInfoArray_t& Variants() { return m_arrMenuInfo; }
     DWORD& CustomizeFlags() { return m_dwCustomizeFlags; }
