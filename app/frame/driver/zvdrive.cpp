@@ -124,8 +124,9 @@ bool SavePaintedPixels(HWND wnd, const std::wstring& path)
 // Every visible top-level window of the program, front to back: NAME.txt
 // lists index, window and client rectangles, whether it has a system
 // caption, class and title; NAME-INDEX.bmp holds what the program painted
-// into it;
-// then the caller compares them with the X screen (snap NAME.want).
+// into it, and NAME-INDEX.rgn, for a window shaped by a region, the
+// region's rectangles in window coordinates (what lies outside is never
+// shown); then the caller compares them with the X screen (snap NAME.want).
 BOOL CALLBACK HasUpdate(HWND wnd, LPARAM param)
 {
     if (::IsWindowVisible(wnd) && ::GetUpdateRect(wnd, NULL, FALSE))
@@ -143,6 +144,28 @@ bool Painted(DWORD pid)
         ::EnumChildWindows(wnd, &HasUpdate, reinterpret_cast<LPARAM>(&pending));
     }
     return !pending;
+}
+
+// The rectangles of the window's region, "left top right bottom" a line;
+// empty when the window has none.
+std::string RegionText(HWND wnd)
+{
+    std::string text;
+    HRGN rgn = ::CreateRectRgn(0, 0, 0, 0);
+    if (::GetWindowRgn(wnd, rgn) != ERROR)
+    {
+        std::vector<char> data(::GetRegionData(rgn, 0, NULL));
+        RGNDATA* region = reinterpret_cast<RGNDATA*>(data.data());
+        if (!data.empty() && ::GetRegionData(rgn, (DWORD)data.size(), region))
+        {
+            const RECT* rects = reinterpret_cast<const RECT*>(region->Buffer);
+            for (DWORD i = 0; i < region->rdh.nCount; ++i)
+                text += std::to_string(rects[i].left) + " " + std::to_string(rects[i].top) + " " +
+                        std::to_string(rects[i].right) + " " + std::to_string(rects[i].bottom) + "\n";
+        }
+    }
+    ::DeleteObject(rgn);
+    return text;
 }
 
 std::string ReadBytes(const std::wstring& path)
@@ -168,6 +191,13 @@ std::wstring Look(DWORD pid, const std::wstring& name, std::wstring& list, std::
         if (!SavePaintedPixels(wnd, bmp))
             return L"cannot read what the program painted into " + zvdrive::ClassName(wnd);
         seen += ReadBytes(bmp);
+        const std::wstring rgnPath = name + L"-" + std::to_wstring(index) + L".rgn";
+        const std::string region = RegionText(wnd);
+        if (region.empty())
+            ::DeleteFileW(rgnPath.c_str());
+        else
+            std::ofstream(rgnPath.c_str(), std::ios::binary) << region;
+        seen += region;
         const bool caption = (::GetWindowLong(wnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
         for (const std::wstring& field :
              {std::to_wstring(index), std::to_wstring(r.left), std::to_wstring(r.top), std::to_wstring(r.right),

@@ -16,7 +16,8 @@ rectangles, whether it has a system caption, class, title) and NAME-INDEX.bmp
 inside the program), then waits; this script captures the X screen
 (XGetImage of the root window) and judges the part of every window the
 program draws (the client area of a window with a system caption) where no
-window in front covers it:
+window in front covers it and, for a window shaped by a region
+(NAME-INDEX.rgn), inside the region:
   - the X screen matches what the program painted (a few pixels may differ:
     a caret, a blinking cursor), where that is not one flat colour (a
     popup's shadow);
@@ -252,6 +253,39 @@ def screen_crop(xrows, rect, spans):
     return crop
 
 
+def region_spans(path, rect, outer):
+    """Per row of the drawn rectangle, the x ranges (its coordinates) inside
+    the window's region (NAME-INDEX.rgn, window coordinates); None for a
+    window with no region."""
+    if not os.path.exists(path):
+        return None
+    boxes = [tuple(int(v) for v in line.split()) for line in open(path).read().splitlines() if line]
+    dx, dy = outer[0] - rect[0], outer[1] - rect[1]
+    rows = []
+    for y in range(rect[3] - rect[1]):
+        wy = y - dy
+        rows.append([(l + dx, r + dx) for (l, t, r, b) in boxes if t <= wy < b])
+    return rows
+
+
+def within(spans, inside):
+    """The ranges of spans that lie inside, row by row."""
+    return [[(max(a, c), min(b, d)) for a, b in row for c, d in keep if min(b, d) > max(a, c)]
+            for row, keep in zip(spans, inside)]
+
+
+def outside_white(wrows, inside):
+    """The window's pixels with those outside its region made white: they
+    are never shown, whatever the program left there."""
+    rows = []
+    for line, keep in zip(wrows, inside):
+        out = bytearray(b'\xff' * len(line))
+        for a, b in keep:
+            out[a * 3:b * 3] = line[a * 3:b * 3]
+        rows.append(bytes(out))
+    return rows
+
+
 def black_block(wrows):
     """The top-left corner of a solid black block in the window's own pixels."""
     height, width = len(wrows), len(wrows[0]) // 3
@@ -317,6 +351,10 @@ def judge(screen, out, name, wine_frames):
         width, height = rect[2] - rect[0], rect[3] - rect[1]
         what = '%s window %s (%s "%s" at %s)' % (name, index, cls, title, rect)
         spans = uncovered(rect, front, (sw, sh))
+        inside = region_spans(base + '.rgn', rect, outer)
+        if inside is not None:
+            spans = within(spans, inside)
+            wrows = outside_white(wrows, inside)
         band_black = black_caption(xrows, outer, client, front, (sw, sh)) if caption == '1' else 0
         front.append(rect)
         if width < MIN_SIDE or height < MIN_SIDE:
