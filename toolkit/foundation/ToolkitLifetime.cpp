@@ -257,12 +257,11 @@ void ExtToolkitTearDown(ExtToolkitTeardownLog_t pfnLog)
     DestroySlot(g_ResourceManagerHolderSlot, 3, "resource manager holder", pfnLog);
     DestroySlot(g_CmdManagerHolderSlot, 4, "command manager holder", pfnLog);
 
-    // Groups 5 and 6: the sound-player holder, the popup-menu list and map,
-    // the two named-colour tables, the sound-player event, the popup-menu
-    // site (closes an open menu while the paint manager exists), the
-    // sound-player lock; then the control-bar data (the docking-marker
-    // arrays with their windows, the drag-state records among it), before
-    // the shared bitmap.
+    // Groups 5 and 6: the sound-player holder, the popup-menu site (closes
+    // an open menu while the paint manager exists), the popup-menu list and
+    // map, the tip-window list, the sound-player event and lock; then the
+    // control-bar data (the docking-marker arrays with their windows, the
+    // drag-state records among it), before the shared bitmap.
     DestroySlot(g_SoundPlayerHolderSlot, 5, "sound-player holder", pfnLog);
     // The site before the lists and the map: it deletes a menu still fading
     // out only when the menu list shows the menu is alive, and the menus and
