@@ -87,6 +87,9 @@ TEST(MdiRightButton, PaintsEachBoxWithItsSystemCommandInOrder)
     g_PaintManagerHolder.InstallPaintManager(theme);
     {
         CClientDC dc(f.bar);
+        // Only this paint counts: the bar may repaint itself for the new
+        // theme, or for a hover update, before it.
+        theme->m_boxes.clear();
         right->PaintButton(dc, false, false, false);
     }
     const std::vector<CRecordingBoxTheme::Box> boxes = theme->m_boxes;
