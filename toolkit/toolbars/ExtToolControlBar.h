@@ -180,9 +180,9 @@ public:
     CExtBarButton* GetButton(int nIndex) const { return GetButtonPtr(nIndex); }
     int CommandToIndex(UINT nCmdID) const;
     int FindButtonIndex(const CExtBarButton* button) const;
-    // Removes a button in customize mode with its node, fixing the group
-    // separators around it (the context menu's "Delete").
-    void RemoveCustomizedButton(int index) { RemoveDraggedButton(index); }
+    // Removes a button in customize mode with its node (the context menu's
+    // "Delete"); the separators on both sides go with it, so the groups join.
+    void RemoveCustomizedButton(int index);
     UINT GetButtonID(int nIndex) const;
     UINT GetButtonStyle(int nIndex) const;
     void SetButtonStyle(int nIndex, UINT nStyle);
@@ -258,7 +258,7 @@ protected:
     void RemoveDraggedButton(int index);
     int MoveGroupMark(int c, int pos);
     void ApplyGroupMark(int index);
-    void RemoveSeparatorAt(int index);
+    bool RemoveSeparatorAt(int index);
     void RelayoutAfterCustomize();
     bool InsertAt(int nPos, CExtBarButton* button, bool bRecalc);
     bool IsShownInLayout(int i) const;

@@ -637,11 +637,34 @@ void CExtToolControlBar::RemoveDraggedButton(int index)
     RelayoutAfterCustomize();
 }
 
-void CExtToolControlBar::RemoveSeparatorAt(int index)
+bool CExtToolControlBar::RemoveSeparatorAt(int index)
 {
     CExtBarButton* b = GetButtonPtr(index);
-    if (b != NULL && b->IsSeparator())
-        RemoveButton(index, true);
+    if (b == NULL || !b->IsSeparator())
+        return false;
+    RemoveButton(index, true);
+    return true;
+}
+
+void CExtToolControlBar::RemoveCustomizedButton(int index)
+{
+    CExtBarButton* button = GetButtonPtr(index);
+    if (button == NULL)
+        return;
+    CExtCustomizeCmdTreeNode* node = button->GetCmdNode();
+    RemoveButton(index, true);
+    if (node != NULL && node->GetParentNode() != NULL)
+        node->RemoveFromParent(GetBarCustomizeSite());
+    // Unlike a drag off the bar, no group passes on: the separator behind
+    // goes first, and the button after it no longer starts a group.
+    if (RemoveSeparatorAt(index))
+    {
+        CExtBarButton* after = GetButtonPtr(index);
+        if (after != NULL && after->GetCmdNode() != NULL)
+            after->GetCmdNode()->ModifyFlags(0, 0x10);
+    }
+    RemoveSeparatorAt(index - 1);
+    RelayoutAfterCustomize();
 }
 
 void CExtToolControlBar::RelayoutAfterCustomize()

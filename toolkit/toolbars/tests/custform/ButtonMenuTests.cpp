@@ -4,6 +4,9 @@
 // to a script instead of being tracked; the icon editor is closed by one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "ExtIconEditDlg.h"
 #include "ExtBarButton.h"
 #include "ExtCmdManager.h"
@@ -243,20 +246,51 @@ TEST_F(ButtonMenuTest, AnEditedNameStaysEvenWhenTheMenuIsCancelled)
         });
 }
 
-TEST_F(ButtonMenuTest, DeleteRemovesTheButtonAndPassesItsGroupOn)
+TEST_F(ButtonMenuTest, DeleteTakesTheSeparatorsBesideTheButtonAlongAndTheGroupsJoin)
 {
+    // The bar's ids with 0 for a separator; every node's group flag must
+    // match a separator in front of its button, and the nodes the buttons.
+    auto layout = [&]
+    {
+        std::vector<UINT> ids;
+        size_t nodes = 0;
+        for (int i = 0; i < pBar->GetButtonsCount(); i++)
+        {
+            CExtBarButton* b = pBar->GetButtonPtr(i);
+            if (pBar->IsContentExpandButton(i))
+                continue;
+            ids.push_back(b->IsSeparator() ? 0u : b->GetCmdID(false));
+            CExtCustomizeCmdTreeNode* node = b->GetCmdNode();
+            if (node == NULL)
+                continue;
+            nodes = node->GetParentNode()->GetNodeCount();
+            EXPECT_EQ((node->GetFlags() & 0x10) != 0, i > 0 && pBar->GetButtonPtr(i - 1)->IsSeparator())
+                << b->GetCmdID(false);
+        }
+        EXPECT_EQ(nodes, (size_t)std::count_if(ids.begin(), ids.end(), [](UINT id) { return id != 0; }));
+        return ids;
+    };
+    struct Case
+    {
+        UINT id;
+        std::vector<UINT> after;
+    } cases[] = {
+        // Cut starts a group: its separator goes and Copy joins Save's group.
+        {ID_S_CUT, {ID_S_OPEN, ID_S_SAVE, ID_S_COPY, 0, ID_S_ZOOM, ID_S_NOTEXT}},
+        // Copy now ends a group: the separator behind it goes with it.
+        {ID_S_COPY, {ID_S_OPEN, ID_S_SAVE, ID_S_ZOOM, ID_S_NOTEXT}},
+    };
     InCustomizeMode(
         [&]
         {
-            // Cut starts a group (a separator before it); Copy follows.
-            ASSERT_TRUE(pBar->GetButtonPtr(ButtonIndex(ID_S_CUT) - 1)->IsSeparator());
-            const int buttons = pBar->GetButtonsCount();
+            ASSERT_EQ(layout(),
+                      (std::vector<UINT>{ID_S_OPEN, ID_S_SAVE, 0, ID_S_CUT, ID_S_COPY, 0, ID_S_ZOOM, ID_S_NOTEXT}));
             g_choose = [](CExtPopupMenuWnd*) { return (UINT)ID_EXT_BTN_DELETE; };
-            EXPECT_TRUE(pBar->OnCustomizeContextMenu(ButtonIndex(ID_S_CUT), CPoint(1, 1)));
-            EXPECT_EQ(ButtonIndex(ID_S_CUT), -1);
-            EXPECT_EQ(pBar->GetButtonsCount(), buttons - 1);
-            EXPECT_TRUE(pBar->GetButtonPtr(ButtonIndex(ID_S_COPY) - 1)->IsSeparator());
-            EXPECT_NE(NodeOf(ID_S_COPY)->GetFlags() & 0x10, 0u);
+            for (const Case& c : cases)
+            {
+                EXPECT_TRUE(pBar->OnCustomizeContextMenu(ButtonIndex(c.id), CPoint(1, 1)));
+                EXPECT_EQ(layout(), c.after) << c.id;
+            }
             // A menu item asks for its removal the same way.
             bool remove = false;
             CExtPopupMenuWnd menu;

@@ -227,7 +227,7 @@ TEST_F(SiteTest, ResetAsksTheSiteAndRestoresTheBar)
     {
         bool consent;
         int expected;
-    } cases[] = {{false, buttons - 1}, {true, buttons}};
+    } cases[] = {{false, buttons - 2}, {true, buttons}}; // Zoom goes with its group's separator
     for (const Case& c : cases)
     {
         pFrame->m_bConfirmReset = c.consent;
