@@ -156,7 +156,8 @@ void CExtToolControlBar::FreeProcessData()
 void CExtToolControlBar::CancelAllTracking()
 {
     g_bMenuTracking = false;
-    g_bMenuTrackingExpanded = false;
+    // The expanded flag stays: a menu reached by switching from an expanded
+    // one opens expanded too; a click or the menu bar's keys clear it.
     if (CExtBarButton::g_pTrackingMenuButton != NULL)
         CExtBarButton::g_pTrackingMenuButton->ModifyStyle(0, CExtBarButton::kStylePressed);
     CExtBarButton::g_pTrackingMenuButton = NULL;

@@ -187,6 +187,38 @@ TEST_F(MenuBarTest, AClickOpensTheThemedPopupUnderItsButton)
     EXPECT_EQ(button.bottom - 1, menu.top);
 }
 
+// Once the open menu reports it was expanded, the menus reached from it by
+// the Right key or by the pointer open expanded too; Alt+F opens plainly.
+TEST_F(MenuBarTest, AMenuReachedFromAnExpandedOneOpensExpanded)
+{
+    Create();
+    Keys({{VK_MENU, false}, {'F', false}, {'F', true}, {VK_MENU, true}}, 300);
+    ASSERT_NE(nullptr, TopMenu());
+    ASSERT_EQ(0, pBar->GetTrackingButtonIndex());
+    EXPECT_EQ(0u, TopMenu()->GetTrackFlags() & 0x100);
+    pFrame->SendMessage(CExtPopupMenuWnd::g_nMsgNotifyMenuExpanded);
+    Tap(VK_RIGHT, 300);
+    ASSERT_NE(nullptr, TopMenu());
+    ASSERT_EQ(1, pBar->GetTrackingButtonIndex());
+    EXPECT_NE(0u, TopMenu()->GetTrackFlags() & 0x100);
+    const CRect view = ScreenRect(2);
+    INPUT move = {};
+    move.type = INPUT_MOUSE;
+    move.mi.dx = (LONG)((view.CenterPoint().x * 65536LL + 32768) / ::GetSystemMetrics(SM_CXSCREEN));
+    move.mi.dy = (LONG)((view.CenterPoint().y * 65536LL + 32768) / ::GetSystemMetrics(SM_CYSCREEN));
+    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    ::SendInput(1, &move, sizeof(INPUT));
+    PumpFor(300);
+    ASSERT_NE(nullptr, TopMenu());
+    ASSERT_EQ(2, pBar->GetTrackingButtonIndex());
+    EXPECT_NE(0u, TopMenu()->GetTrackFlags() & 0x100);
+    Tap(VK_ESCAPE);
+    Tap(VK_ESCAPE);
+    Keys({{VK_MENU, false}, {'F', false}, {'F', true}, {VK_MENU, true}}, 300);
+    ASSERT_NE(nullptr, TopMenu());
+    EXPECT_EQ(0u, TopMenu()->GetTrackFlags() & 0x100);
+}
+
 // The pointer left on a button whose menu the mouse opened does not take
 // the next menu the keys open: File opens for Alt+F, and stays.
 TEST_F(MenuBarTest, AMenuTheMouseOpenedDoesNotComeBackForTheNextMnemonic)
