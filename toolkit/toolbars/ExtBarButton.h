@@ -71,6 +71,8 @@ public:
     virtual UINT GetStyle() const { return m_nStyle; }
     virtual void SetStyle(UINT style);
     virtual void ModifyStyle(UINT add, UINT remove = 0);
+    // The style bits alone, for the span of one paint: no fade, no state change.
+    void SetStyleForPaint(UINT style) { m_nStyle = style; }
     virtual void OnStateChanged() {}
     virtual bool IsInvalidateSkipped() const { return false; }
     virtual void SetTracking() { m_nStateB |= kBTracking; }

@@ -667,7 +667,7 @@ void CExtMenuControlBar::OnMouseMove(UINT nFlags, CPoint point)
 {
     if (!IsTrackingMode())
     {
-        CExtToolControlBar::OnMouseMove(nFlags, point);
+        CExtControlBar::OnMouseMove(nFlags, point);
         return;
     }
     const int hit = HitTestButton(point.x, point.y);

@@ -13,6 +13,7 @@ IMPLEMENT_DYNCREATE(CExtToolControlBar, CExtControlBar)
 
 bool CExtToolControlBar::g_bMenuTracking = false;
 bool CExtToolControlBar::g_bMenuTrackingExpanded = false;
+CExtBarButton* CExtToolControlBar::g_pBtnPaintedUnderMenu = NULL;
 bool CExtToolControlBar::g_bLargeIcons = false;
 bool CExtToolControlBar::g_bShowScreenTips = true;
 bool CExtToolControlBar::g_bShowShortcutKeysInTips = false;

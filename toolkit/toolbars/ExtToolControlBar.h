@@ -27,6 +27,9 @@ public:
     // ---- process-wide state -----------------------------------------------------
     static bool g_bMenuTracking; // a button's popup menu is being tracked
     static bool g_bMenuTrackingExpanded;
+    // The button the popup callback is painting under its open menu (null
+    // otherwise): themes read it to draw the joined look.
+    static CExtBarButton* g_pBtnPaintedUnderMenu;
     static bool g_bLargeIcons, g_bShowScreenTips, g_bShowShortcutKeysInTips;
     static UINT g_nMsgTrackButtonMenu;
     static UINT g_nMsgContinueTrackMenu;
@@ -271,7 +274,6 @@ protected:
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
-    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg void OnCancelMode();
     afx_msg void OnCaptureChanged(CWnd* pWnd);
     afx_msg void OnTimer(UINT_PTR nIDEvent);

@@ -51,6 +51,8 @@ public:
     }
     void SetCheck(int nCheck) override
     {
+        if (Bar()->IsContentExpandButton(m_nIndex))
+            return;
         SetCheckStyle(nCheck);
         if (CExtCmdItem* item = Item())
             item->SetChecked(nCheck == 1 || nCheck == 2);
@@ -132,7 +134,6 @@ BEGIN_MESSAGE_MAP(CExtToolControlBar, CExtControlBar)
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
     ON_WM_LBUTTONDBLCLK()
-    ON_WM_MOUSEMOVE()
     ON_WM_CANCELMODE()
     ON_WM_CAPTURECHANGED()
     ON_WM_TIMER()
@@ -401,12 +402,11 @@ void CExtBarButton::OnUpdateCmdUI(CWnd* pTarget, bool bDisableIfNoHandler, int n
         return;
     if (m_pBar->IsMenuBarLike() && IsAbleToTrackMenu())
         return;
-    if (m_pNode != NULL && (m_pNode->GetFlags() & 0x8) != 0)
-        return;
     // The site shows and hides user tool bars itself: the frame has no
     // handler that would keep such a button enabled.
     CExtCustomizeSite* site = m_pBar->GetBarCustomizeSite();
-    if (site != NULL && site->IsBarCommand((WORD)GetCmdID(true)))
+    if (site != NULL &&
+        ((m_pNode != NULL && (m_pNode->GetFlags() & 0x8) != 0) || site->IsBarCommand((WORD)GetCmdID(true))))
         return;
     CExtToolControlBarCmdUI state(m_pBar, nIndex);
     state.DoUpdate(pTarget, bDisableIfNoHandler);
@@ -637,6 +637,10 @@ void CExtToolControlBar::OnLButtonDown(UINT nFlags, CPoint point)
         CExtControlBar::OnLButtonDown(nFlags, point);
         return;
     }
+    const HWND hWnd = m_hWnd;
+    ActivateHostFrame();
+    if (!::IsWindow(hWnd))
+        return;
     const int index = HitTestButton(point.x, point.y);
     CExtBarButton* b = GetButtonPtr(index);
     if (OnCustomizePress(index, point))
@@ -653,7 +657,6 @@ void CExtToolControlBar::OnLButtonDown(UINT nFlags, CPoint point)
     UpdateButtonCmdUI(index);
     if (index == m_nBtnIdxMenuTracking || (b->IsDisabled() && !b->IsAbleToTrackMenu(false)))
         return;
-    const HWND hWnd = m_hWnd;
     m_nBtnIdxCapture = index;
     b->ModifyStyle(CExtBarButton::kStylePressed);
     b->SetTracking();
@@ -796,14 +799,6 @@ void CExtToolControlBar::ShowHoverTip(CPoint point)
         }
     }
     free(ti.lpszText);
-}
-
-void CExtToolControlBar::OnMouseMove(UINT nFlags, CPoint point)
-{
-    // Unlike other bars, the hover follows the pointer in an inactive window
-    // too: the hover poll clears it there.
-    if (!OnTrackingMouseMove(nFlags, point.x, point.y))
-        CControlBar::OnMouseMove(nFlags, point);
 }
 
 bool CExtToolControlBar::OnTrackingMouseMove(UINT nFlags, int x, int y)

@@ -210,11 +210,15 @@ void CExtToolControlBar::PaintTrackedButtonInMenu(LPVOID cookie, CDC& dc, CExtPo
     const CPoint oldOrigin = dc.OffsetViewportOrg(barOrigin.x - menuOrigin.x, barOrigin.y - menuOrigin.y);
     const UINT style = button->GetStyle();
     const bool hover = button->IsHover();
-    button->ModifyStyle(CExtBarButton::kStylePressed | CExtBarButton::kStyleChecked | 0x2);
+    // Under its menu the button is neither hot nor pressed: the theme draws
+    // the joint behind it.
+    button->SetStyleForPaint(style & ~(CExtBarButton::kStylePressed | CExtBarButton::kStyleChecked | 0x2));
     button->SetHoverBit(false);
+    g_pBtnPaintedUnderMenu = button;
     pm->PaintTrackedButtonBackground(dc, button);
     button->Paint(dc);
+    g_pBtnPaintedUnderMenu = NULL;
     button->SetHoverBit(hover);
-    button->SetStyle(style);
+    button->SetStyleForPaint(style);
     dc.SetViewportOrg(oldOrigin);
 }

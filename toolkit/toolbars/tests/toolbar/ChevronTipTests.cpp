@@ -347,6 +347,7 @@ TEST_F(NodeScreenTip, TheButtonAnswersTheMarkerOverThePartWhoseTipIsNotEmpty)
 // part and the command's plain tip over the arrow, one at a time.
 TEST_F(NodeScreenTip, TheBarShowsTheScreenTipOverItsPartAndThePlainTipElsewhere)
 {
+    f.Activate();
     CExtPopupMenuTipWnd* plain = g_PopupMenuSite.GetTipWnd();
     ASSERT_NE(nullptr, plain);
     auto visible = [](CWnd* w) { return w != nullptr && w->GetSafeHwnd() != NULL && w->IsWindowVisible(); };

@@ -254,6 +254,21 @@ TEST_F(InputTest, TheIdlePassEnablesDisablesAndChecksButtonsAndTheCommandItems)
     EXPECT_TRUE(g_CmdManagerHolder->GetCommand(profile, ID_TB_SAVE)->IsEnabled());
 }
 
+// A node's flag 0x8 keeps a button out of the update only where a
+// customize site owns the node; a bar without a site updates it as any other.
+TEST_F(InputTest, ANodeFlaggedForTheSiteStillTakesTheUpdateOnABarWithoutASite)
+{
+    f.Create();
+    ASSERT_EQ(nullptr, f.pBar->GetBarCustomizeSite());
+    CExtCustomizeCmdTreeNode node;
+    node.ModifyFlags(0x8);
+    f.Button(ID_TB_SAVE)->SetCmdNode(&node);
+    f.pFrame->m_bSaveEnabled = false;
+    f.pBar->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    EXPECT_TRUE(f.Button(ID_TB_SAVE)->IsDisabled());
+    f.Button(ID_TB_SAVE)->SetCmdNode(NULL);
+}
+
 TEST_F(InputTest, AMenuButtonOpensItsPopupAndASecondPressClosesIt)
 {
     f.Create();
@@ -538,23 +553,37 @@ TEST_F(InputTest, ADoubleClickOnASeparatorFloatsTheDockedBar)
     EXPECT_TRUE(f.pFrame->m_commands.empty());
 }
 
-// Records the button the theme is asked to put a background under.
+// Records the button the theme is asked to put a background under, and what
+// the themes see of it while they paint.
 class CTrackedBackgroundTheme : public CExtPaintManagerOffice2003
 {
 public:
     CExtBarButton* m_pButton = nullptr;
     UINT m_nStyle = 0;
     bool m_bHover = true;
+    CExtBarButton* m_pMarkedAtBackground = nullptr;
+    CExtBarButton* m_pMarkedAtButton = nullptr;
+    bool m_bPushed = true;
     void PaintTrackedButtonBackground(CDC& dc, CExtBarButton* button, LPARAM param) override
     {
         m_pButton = button;
         m_nStyle = button->GetStyle();
         m_bHover = button->IsHover();
+        m_pMarkedAtBackground = CExtToolControlBar::g_pBtnPaintedUnderMenu;
         CExtPaintManagerOffice2003::PaintTrackedButtonBackground(dc, button, param);
+    }
+    void PaintPushButton(CDC& dc, PushButtonPaintRec& rec) override
+    {
+        if (m_pButton != nullptr && rec.source == m_pButton)
+        {
+            m_pMarkedAtButton = CExtToolControlBar::g_pBtnPaintedUnderMenu;
+            m_bPushed = rec.pushed;
+        }
+        CExtPaintManagerOffice2003::PaintPushButton(dc, rec);
     }
 };
 
-TEST_F(InputTest, AnOpenMenuHasItsButtonPaintedUnderItPressedAndNotHot)
+TEST_F(InputTest, AnOpenMenuHasItsButtonPaintedUnderItNeitherPressedNorHotAndMarkedForTheThemes)
 {
     f.Create();
     CTrackedBackgroundTheme* theme = new CTrackedBackgroundTheme;
@@ -582,8 +611,12 @@ TEST_F(InputTest, AnOpenMenuHasItsButtonPaintedUnderItPressedAndNotHot)
                                                                              1);
     dc.SelectObject(old);
     EXPECT_EQ(f.Button(ID_TB_SAVE), theme->m_pButton);
-    EXPECT_EQ(0x30002u, theme->m_nStyle & 0x30002u);
+    EXPECT_EQ(0u, theme->m_nStyle & 0x30002u);
     EXPECT_FALSE(theme->m_bHover);
+    EXPECT_FALSE(theme->m_bPushed);
+    EXPECT_EQ(f.Button(ID_TB_SAVE), theme->m_pMarkedAtBackground);
+    EXPECT_EQ(f.Button(ID_TB_SAVE), theme->m_pMarkedAtButton);
+    EXPECT_EQ(nullptr, CExtToolControlBar::g_pBtnPaintedUnderMenu);
     EXPECT_EQ(before, f.Button(ID_TB_SAVE)->GetStyle()); // the button's own state comes back
     EXPECT_TRUE(f.Button(ID_TB_SAVE)->IsHover());
     CExtPopupMenuWnd::CancelMenuTracking();
@@ -945,6 +978,7 @@ TEST_F(InputTest, AHiddenBarOpensNoMenuAndAPostedRequestIsAccepted)
 TEST_F(InputTest, AnIdleBarLetsGoOfTheMouseOverItself)
 {
     f.Create();
+    f.Activate();
     const CPoint empty = f.pBar->GetButtonPtr(2)->Rect().CenterPoint(), cut = f.Centre(ID_TB_CUT); // a separator
     ASSERT_EQ(-1, f.pBar->HitTestButton(empty.x, empty.y));
     CPoint screen(empty);
@@ -988,3 +1022,35 @@ TEST_F(InputTest, TheHoverPollWaitsWhileAPopupMenuIsOpen)
     EXPECT_EQ(-1, f.pBar->GetHoverButton());
 }
 } // namespace
+
+// A bar in an inactive window follows no pointer; a click on one of its
+// buttons first brings its frame forward, and the bar follows it from then on.
+TEST_F(InputTest, AnInactiveWindowsBarLightsNoButtonUntilAClickActivatesItsFrame)
+{
+    f.Create();
+    CWnd other;
+    ASSERT_TRUE(other.CreateEx(0, AfxRegisterWndClass(0), _T("other"), WS_POPUP | WS_VISIBLE, CRect(700, 500, 800, 600),
+                               NULL, 0));
+    ::SetForegroundWindow(other.m_hWnd);
+    ::SetActiveWindow(other.m_hWnd);
+    PumpPending();
+    ASSERT_EQ(other.m_hWnd, ::GetActiveWindow());
+    const CPoint pt = f.Centre(ID_TB_CUT);
+    CPoint screen(pt);
+    f.pBar->ClientToScreen(&screen);
+    ::SetCursorPos(screen.x, screen.y);
+    Send(WM_MOUSEMOVE, pt);
+    EXPECT_EQ(-1, f.pBar->GetHoverButton());
+    EXPECT_FALSE(f.Button(ID_TB_CUT)->IsHover());
+
+    Send(WM_LBUTTONDOWN, pt);
+    EXPECT_EQ(f.pFrame->m_hWnd, ::GetActiveWindow());
+    Send(WM_LBUTTONUP, pt);
+    PumpPending();
+    EXPECT_EQ(std::vector<UINT>{ID_TB_CUT}, f.pFrame->m_commands);
+    f.pBar->UpdateHover(32767, 32767, false);
+    ASSERT_EQ(-1, f.pBar->GetHoverButton());
+    Send(WM_MOUSEMOVE, pt);
+    EXPECT_EQ(f.pBar->CommandToIndex(ID_TB_CUT), f.pBar->GetHoverButton());
+    other.DestroyWindow();
+}

@@ -119,6 +119,13 @@ struct ToolBarFrame
         pFrame->RecalcLayout();
         PumpPending();
     }
+    // The frame as the user's active window: only there do bars follow the pointer.
+    void Activate()
+    {
+        ::SetForegroundWindow(pFrame->m_hWnd);
+        ::SetActiveWindow(pFrame->m_hWnd);
+        PumpPending();
+    }
     CExtBarButton* Button(UINT id) const { return pBar->GetButtonPtr(pBar->CommandToIndex(id)); }
     CPoint Centre(UINT id) const { return Button(id)->Rect().CenterPoint(); }
     void Destroy()
