@@ -184,7 +184,8 @@ public:
     int CommandToIndex(UINT nCmdID) const;
     int FindButtonIndex(const CExtBarButton* button) const;
     // Removes a button in customize mode with its node (the context menu's
-    // "Delete"); the separators on both sides go with it, so the groups join.
+    // "Delete"). The separator in front of it goes with it; without one, the
+    // separator behind it goes and the next button joins the group before.
     void RemoveCustomizedButton(int index);
     UINT GetButtonID(int nIndex) const;
     UINT GetButtonStyle(int nIndex) const;
@@ -259,6 +260,8 @@ protected:
     void HideScreenTip();
     void DeleteButton(CExtBarButton* button);
     void RemoveDraggedButton(int index);
+    void RemoveNodeButton(int index, CExtCustomizeCmdTreeNode* node, bool ownSeparator, bool nextSeparator);
+    CExtBarButton* GroupNeighbour(int index, bool front) const;
     int MoveGroupMark(int c, int pos);
     void ApplyGroupMark(int index);
     bool RemoveSeparatorAt(int index);

@@ -3,6 +3,7 @@
 #include "ExtBarMdiButtons.h"
 #include "ExtCmdManager.h"
 #include "ExtCustomizeCmdTreeNode.h"
+#include "ExtMenuControlBar.h"
 #include "ExtToolControlBar.h"
 #include "PopupMenuWnd.h"
 
@@ -591,49 +592,88 @@ void CExtToolControlBar::OnCustomizeDragComplete(DWORD effect, bool cancelled, b
         UpdateWindow();
 }
 
+// The command was moved elsewhere or dragged off: its group passes on to
+// the next node, or the second node stops starting one when it becomes first.
 void CExtToolControlBar::RemoveDraggedButton(int index)
 {
     CExtCustomizeSite* site = GetBarCustomizeSite();
     CExtBarButton* button = GetButtonPtr(index);
-    CExtCustomizeCmdTreeNode* node = button != NULL ? button->GetCmdNode() : NULL;
-    if (site != NULL && node != NULL && site->GetCustomizePopupNode() == node)
-        site->ParkCustomizePopup();
-    RemoveButton(index, true);
-    if (node == NULL || node->GetParentNode() == NULL)
+    CExtCustomizeCmdTreeNode* node = site != NULL ? site->GetDraggedNode() : NULL;
+    if (node == NULL && button != NULL)
+        node = button->GetCmdNode();
+    CExtCustomizeCmdTreeNode* parent = node != NULL ? node->GetParentNode() : NULL;
+    bool dropOwnSeparator = false, secondLost = false;
+    if (parent != NULL)
     {
-        RelayoutAfterCustomize();
+        const int pos = parent->GetNodeIndex(node), count = parent->GetNodeCount();
+        const bool startedGroup = (node->GetFlags() & 0x10) != 0;
+        bool passedOn = false;
+        if (startedGroup && pos + 1 < count && (parent->GetNodeAt(pos + 1)->GetFlags() & 0x10) == 0)
+        {
+            parent->GetNodeAt(pos + 1)->ModifyFlags(0x10);
+            passedOn = true;
+        }
+        if (pos == 0 && count >= 2 && (parent->GetNodeAt(1)->GetFlags() & 0x10) != 0)
+        {
+            parent->GetNodeAt(1)->ModifyFlags(0, 0x10);
+            secondLost = true;
+        }
+        dropOwnSeparator = startedGroup && !passedOn;
+    }
+    RemoveNodeButton(index, node, dropOwnSeparator, secondLost);
+}
+
+void CExtToolControlBar::RemoveCustomizedButton(int index)
+{
+    CExtBarButton* button = GetButtonPtr(index);
+    if (button == NULL)
         return;
-    }
-    CExtCustomizeCmdTreeNode* parent = node->GetParentNode();
-    const int pos = parent->GetNodeIndex(node), count = parent->GetNodeCount();
-    const bool startedGroup = (node->GetFlags() & 0x10) != 0;
-    bool passedOn = false, secondLost = false;
-    if (startedGroup && pos + 1 < count && (parent->GetNodeAt(pos + 1)->GetFlags() & 0x10) == 0)
+    CExtBarButton* front = GroupNeighbour(index, true);
+    CExtBarButton* behind = GroupNeighbour(index, false);
+    const bool ownSeparator = front != NULL && front->IsSeparator();
+    // A button alone in its group leaves the next group as it is.
+    const bool nextSeparator = !ownSeparator && behind != NULL && behind->IsSeparator();
+    if (nextSeparator)
     {
-        parent->GetNodeAt(pos + 1)->ModifyFlags(0x10);
-        passedOn = true;
+        CExtBarButton* next = GetButtonPtr(IsReversedOrder() ? index - 2 : index + 2);
+        if (next != NULL && next->GetCmdNode() != NULL)
+            next->GetCmdNode()->ModifyFlags(0, 0x10);
     }
-    if (pos == 0 && count >= 2 && (parent->GetNodeAt(1)->GetFlags() & 0x10) != 0)
+    RemoveNodeButton(index, button->GetCmdNode(), ownSeparator, nextSeparator);
+}
+
+// The button beside the one at index where its node's separator sits
+// (front), or on the other side; right-to-left order puts it after.
+CExtBarButton* CExtToolControlBar::GroupNeighbour(int index, bool front) const
+{
+    return GetButtonPtr(front != IsReversedOrder() ? index - 1 : index + 1);
+}
+
+// Takes the button and its node out, then the separator that was in front
+// of it (own) and the one behind it (next) when asked.
+void CExtToolControlBar::RemoveNodeButton(int index, CExtCustomizeCmdTreeNode* node, bool ownSeparator,
+                                          bool nextSeparator)
+{
+    CExtCustomizeSite* site = GetBarCustomizeSite();
+    CExtBarButton* button = GetButtonPtr(index);
+    if (site != NULL && node != NULL)
     {
-        parent->GetNodeAt(1)->ModifyFlags(0, 0x10);
-        secondLost = true;
+        if (site->GetCustomizePopupNode() == node)
+            site->ParkCustomizePopup();
+        // The site must not go on naming what is freed here.
+        if (site->GetActiveItem() == node || (button != NULL && site->GetActiveItem() == button))
+            site->SetActiveItem(NULL, NULL);
+        if (site->GetDraggedNode() == node)
+            site->SetDraggedNode(NULL);
     }
-    node->RemoveFromParent(site);
-    const bool dropOwnSeparator = startedGroup && !passedOn;
-    if (IsReversedOrder())
-    {
-        if (dropOwnSeparator)
-            RemoveSeparatorAt(index);
-        if (secondLost)
-            RemoveSeparatorAt(index - 1);
-    }
-    else
-    {
-        if (secondLost)
-            RemoveSeparatorAt(index);
-        if (dropOwnSeparator)
-            RemoveSeparatorAt(index - 1);
-    }
+    RemoveButton(index, true);
+    if (node != NULL && node->GetParentNode() != NULL)
+        node->RemoveFromParent(site);
+    // The one at index goes first, so that index - 1 still holds.
+    if (IsReversedOrder() ? ownSeparator : nextSeparator)
+        RemoveSeparatorAt(index);
+    if (IsReversedOrder() ? nextSeparator : ownSeparator)
+        RemoveSeparatorAt(index - 1);
     RelayoutAfterCustomize();
 }
 
@@ -644,27 +684,6 @@ bool CExtToolControlBar::RemoveSeparatorAt(int index)
         return false;
     RemoveButton(index, true);
     return true;
-}
-
-void CExtToolControlBar::RemoveCustomizedButton(int index)
-{
-    CExtBarButton* button = GetButtonPtr(index);
-    if (button == NULL)
-        return;
-    CExtCustomizeCmdTreeNode* node = button->GetCmdNode();
-    RemoveButton(index, true);
-    if (node != NULL && node->GetParentNode() != NULL)
-        node->RemoveFromParent(GetBarCustomizeSite());
-    // Unlike a drag off the bar, no group passes on: the separator behind
-    // goes first, and the button after it no longer starts a group.
-    if (RemoveSeparatorAt(index))
-    {
-        CExtBarButton* after = GetButtonPtr(index);
-        if (after != NULL && after->GetCmdNode() != NULL)
-            after->GetCmdNode()->ModifyFlags(0, 0x10);
-    }
-    RemoveSeparatorAt(index - 1);
-    RelayoutAfterCustomize();
 }
 
 void CExtToolControlBar::RelayoutAfterCustomize()
@@ -680,6 +699,8 @@ void CExtToolControlBar::RelayoutAfterCustomize()
                 frame->SendMessage(WM_NCPAINT);
         }
     }
+    else
+        RecalcButtonPositions();
     Invalidate();
 }
 
@@ -785,7 +806,7 @@ bool CExtToolControlBar::OnCustomizeContextMenu(int nIndex, CPoint point)
     if (node == NULL)
         return true; // in customize mode the click goes nowhere else
     site->ParkCustomizePopup();
-    site->SetActiveItem(node, m_hWnd);
+    button->OnCustomizeUpdateActiveItem();
     if (!site->SetAuxObject(node))
         return true;
     Invalidate();
@@ -796,8 +817,17 @@ bool CExtToolControlBar::OnCustomizeContextMenu(int nIndex, CPoint point)
     site->SetAuxObject(NULL);
     if (!::IsWindow(hWnd))
         return true;
-    if (changed && FindButtonIndex(button) >= 0)
-        ApplyGroupMark(FindButtonIndex(button));
+    // A delete leaves no button behind and reports no change.
+    const int at = FindButtonIndex(button);
+    if (changed || at < 0)
+    {
+        if (at >= 0)
+            ApplyGroupMark(at);
+        // A menu bar's buttons follow its nodes: it builds them anew.
+        if (CExtMenuControlBar* menuBar = DYNAMIC_DOWNCAST(CExtMenuControlBar, this))
+            menuBar->UpdateMenuBar(false);
+        RelayoutAfterCustomize();
+    }
     Invalidate();
     return true;
 }
@@ -810,11 +840,13 @@ void CExtToolControlBar::ApplyGroupMark(int index)
     if (node == NULL)
         return;
     button->OnCustomizeNodeUpdate(node);
-    CExtBarButton* before = GetButtonPtr(index - 1);
+    CExtBarButton* front = GroupNeighbour(index, true);
+    if (front == NULL || front == m_pContentExpand)
+        return;
+    const int at = FindButtonIndex(front);
     const bool group = (node->GetFlags() & 0x10) != 0;
-    if (group && index > 0 && before != NULL && !before->IsSeparator())
-        InsertButton(index, ID_SEPARATOR, false);
-    else if (!group && before != NULL && before->IsSeparator())
-        RemoveButton(index - 1, false);
-    RelayoutAfterCustomize();
+    if (group && !front->IsSeparator())
+        InsertButton(IsReversedOrder() ? at : index, ID_SEPARATOR, false);
+    else if (!group && front->IsSeparator())
+        RemoveButton(at, false);
 }

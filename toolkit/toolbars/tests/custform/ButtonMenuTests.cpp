@@ -246,57 +246,120 @@ TEST_F(ButtonMenuTest, AnEditedNameStaysEvenWhenTheMenuIsCancelled)
         });
 }
 
-TEST_F(ButtonMenuTest, DeleteTakesTheSeparatorsBesideTheButtonAlongAndTheGroupsJoin)
+// The bar's ids with 0 for a separator. Every node's group flag must match a
+// separator in front of its button (after it in right-to-left order), and the
+// nodes the buttons.
+std::vector<UINT> Layout(CExtToolControlBar* bar)
 {
-    // The bar's ids with 0 for a separator; every node's group flag must
-    // match a separator in front of its button, and the nodes the buttons.
-    auto layout = [&]
+    std::vector<UINT> ids;
+    size_t nodes = 0;
+    for (int i = 0; i < bar->GetButtonsCount(); i++)
     {
-        std::vector<UINT> ids;
-        size_t nodes = 0;
-        for (int i = 0; i < pBar->GetButtonsCount(); i++)
-        {
-            CExtBarButton* b = pBar->GetButtonPtr(i);
-            if (pBar->IsContentExpandButton(i))
-                continue;
-            ids.push_back(b->IsSeparator() ? 0u : b->GetCmdID(false));
-            CExtCustomizeCmdTreeNode* node = b->GetCmdNode();
-            if (node == NULL)
-                continue;
-            nodes = node->GetParentNode()->GetNodeCount();
-            EXPECT_EQ((node->GetFlags() & 0x10) != 0, i > 0 && pBar->GetButtonPtr(i - 1)->IsSeparator())
-                << b->GetCmdID(false);
-        }
-        EXPECT_EQ(nodes, (size_t)std::count_if(ids.begin(), ids.end(), [](UINT id) { return id != 0; }));
-        return ids;
-    };
-    struct Case
+        CExtBarButton* b = bar->GetButtonPtr(i);
+        if (bar->IsContentExpandButton(i))
+            continue;
+        ids.push_back(b->IsSeparator() ? 0u : b->GetCmdID(false));
+        CExtCustomizeCmdTreeNode* node = b->GetCmdNode();
+        if (node == NULL)
+            continue;
+        nodes = node->GetParentNode()->GetNodeCount();
+        CExtBarButton* front = bar->GetButtonPtr(bar->IsReversedOrder() ? i + 1 : i - 1);
+        EXPECT_EQ((node->GetFlags() & 0x10) != 0, front != NULL && front->IsSeparator()) << b->GetCmdID(false);
+    }
+    EXPECT_EQ(nodes, (size_t)std::count_if(ids.begin(), ids.end(), [](UINT id) { return id != 0; }));
+    return ids;
+}
+
+struct MenuStep
+{
+    UINT id, command;
+    std::vector<UINT> after;
+};
+
+// Runs each step through the bar's context menu; a deleted node must not
+// stay the site's active item, a kept one becomes it.
+void RunSteps(CExtToolControlBar* bar, CExtCustomizeSite* site, const std::vector<MenuStep>& steps)
+{
+    for (const MenuStep& step : steps)
     {
-        UINT id;
-        std::vector<UINT> after;
-    } cases[] = {
+        const UINT command = step.command;
+        g_choose = [command](CExtPopupMenuWnd*) { return command; };
+        const int index = bar->CommandToIndex(step.id);
+        ASSERT_GE(index, 0) << step.id;
+        CExtCustomizeCmdTreeNode* node = bar->GetButtonPtr(index)->GetCmdNode();
+        EXPECT_TRUE(bar->OnCustomizeContextMenu(index, CPoint(1, 1)));
+        EXPECT_EQ(Layout(bar), step.after) << step.id;
+        EXPECT_EQ(site->GetActiveItem(), command == ID_EXT_BTN_DELETE ? nullptr : node) << step.id;
+    }
+}
+
+TEST_F(ButtonMenuTest, DeleteTakesTheSeparatorInFrontOrElseTheOneBehindAndKeepsTheNextGroup)
+{
+    const UINT del = ID_EXT_BTN_DELETE, group = ID_EXT_BTN_GROUP;
+    const std::vector<MenuStep> steps = {
         // Cut starts a group: its separator goes and Copy joins Save's group.
-        {ID_S_CUT, {ID_S_OPEN, ID_S_SAVE, ID_S_COPY, 0, ID_S_ZOOM, ID_S_NOTEXT}},
+        {ID_S_CUT, del, {ID_S_OPEN, ID_S_SAVE, ID_S_COPY, 0, ID_S_ZOOM, ID_S_NOTEXT}},
         // Copy now ends a group: the separator behind it goes with it.
-        {ID_S_COPY, {ID_S_OPEN, ID_S_SAVE, ID_S_ZOOM, ID_S_NOTEXT}},
+        {ID_S_COPY, del, {ID_S_OPEN, ID_S_SAVE, ID_S_ZOOM, ID_S_NOTEXT}},
+        {ID_S_SAVE, group, {ID_S_OPEN, 0, ID_S_SAVE, ID_S_ZOOM, ID_S_NOTEXT}},
+        {ID_S_ZOOM, group, {ID_S_OPEN, 0, ID_S_SAVE, 0, ID_S_ZOOM, ID_S_NOTEXT}},
+        // Save is alone in its group: only its own separator goes, Zoom's group stays.
+        {ID_S_SAVE, del, {ID_S_OPEN, 0, ID_S_ZOOM, ID_S_NOTEXT}},
+        // The first button with a separator behind it: the next one becomes first.
+        {ID_S_OPEN, del, {ID_S_ZOOM, ID_S_NOTEXT}},
     };
     InCustomizeMode(
         [&]
         {
-            ASSERT_EQ(layout(),
+            ASSERT_EQ(Layout(pBar),
                       (std::vector<UINT>{ID_S_OPEN, ID_S_SAVE, 0, ID_S_CUT, ID_S_COPY, 0, ID_S_ZOOM, ID_S_NOTEXT}));
-            g_choose = [](CExtPopupMenuWnd*) { return (UINT)ID_EXT_BTN_DELETE; };
-            for (const Case& c : cases)
-            {
-                EXPECT_TRUE(pBar->OnCustomizeContextMenu(ButtonIndex(c.id), CPoint(1, 1)));
-                EXPECT_EQ(layout(), c.after) << c.id;
-            }
+            RunSteps(pBar, pFrame, steps);
             // A menu item asks for its removal the same way.
             bool remove = false;
             CExtPopupMenuWnd menu;
-            EXPECT_TRUE(pFrame->MenuItemContextMenu(NodeOf(ID_S_SAVE), CmdOf(ID_S_SAVE), remove, true, &menu));
+            EXPECT_TRUE(pFrame->MenuItemContextMenu(NodeOf(ID_S_ZOOM), CmdOf(ID_S_ZOOM), remove, true, &menu));
             EXPECT_TRUE(remove);
         });
+}
+
+// Right to left, as a menu bar in a right-to-left language lays out.
+class CReversedBar : public CExtToolControlBar
+{
+public:
+    bool IsReversedOrder() const override { return true; }
+};
+
+TEST_F(ButtonMenuTest, ARightToLeftBarWithoutADockBarKeepsSeparatorsOnTheNodesSideAndLaysOutAtOnce)
+{
+    CExtCustomizeCmdTreeNode root;
+    for (UINT id : {ID_S_OPEN, ID_S_SAVE, ID_S_CUT, ID_S_COPY})
+        root.InsertNode(pFrame, new CExtCustomizeCmdTreeNode(id, id));
+    root.GetNodeAt(2)->ModifyFlags(0x10);
+    // A bar the frame places itself: it never docks, so it has no dock bar.
+    CReversedBar* bar = new CReversedBar;
+    bar->m_bAutoDelete = TRUE;
+    ASSERT_TRUE(bar->Create(_T("Reversed"), pFrame, AFX_IDW_TOOLBAR + 5, 0x50002814));
+    bar->m_nCustomizeFlags |= 0x02;
+    bar->SetBarCustomizeSite(pFrame);
+    ASSERT_TRUE(bar->SetButtons(&root));
+    pFrame->RecalcLayout();
+    ASSERT_EQ(nullptr, bar->m_pDockBar);
+    ASSERT_EQ(Layout(bar), (std::vector<UINT>{ID_S_COPY, ID_S_CUT, 0, ID_S_SAVE, ID_S_OPEN}));
+    const UINT del = ID_EXT_BTN_DELETE, group = ID_EXT_BTN_GROUP;
+    InCustomizeMode(
+        [&]
+        {
+            const int openLeft = bar->GetButtonPtr(bar->CommandToIndex(ID_S_OPEN))->Rect().left;
+            RunSteps(bar, pFrame, {{ID_S_SAVE, group, {ID_S_COPY, ID_S_CUT, 0, ID_S_SAVE, 0, ID_S_OPEN}}});
+            EXPECT_GT(bar->GetButtonPtr(bar->CommandToIndex(ID_S_OPEN))->Rect().left, openLeft)
+                << "the new separator is laid out at once";
+            RunSteps(bar, pFrame,
+                     {// Save is alone in its group: Cut keeps its own.
+                      {ID_S_SAVE, del, {ID_S_COPY, ID_S_CUT, 0, ID_S_OPEN}},
+                      // Open is first with a separator behind it: Cut becomes first.
+                      {ID_S_OPEN, del, {ID_S_COPY, ID_S_CUT}}});
+        });
+    bar->DestroyWindow();
 }
 
 TEST_F(ButtonMenuTest, EditButtonImageOpensTheEditorAndKeepsTheIconUnlessEdited)

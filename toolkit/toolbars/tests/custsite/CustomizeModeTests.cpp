@@ -349,6 +349,21 @@ TEST_F(SiteTest, AFailedDropKeepsTheButtonAndADragOffTheBarRemovesIt)
     const int copy = ButtonIndex(ID_S_COPY);
     EXPECT_TRUE(pBar->GetButtonPtr(copy - 1)->IsSeparator());
     EXPECT_EQ(0x10u, pBar->GetButtonPtr(copy)->GetCmdNode()->GetFlags() & 0x10);
+
+    // Moved elsewhere: the site's dragged node leaves the tree with its own
+    // separator (Zoom starts a group already), and the site forgets it.
+    CExtBarButton* copyButton = pBar->GetButtonPtr(copy);
+    pFrame->SetDraggedNode(copyButton->GetCmdNode());
+    pFrame->SetActiveItem(copyButton->GetCmdNode(), pBar->m_hWnd);
+    pBar->m_pDragSourceButton = copyButton;
+    pBar->OnCustomizeDragComplete(DROPEFFECT_MOVE, false, &keep);
+    EXPECT_EQ(-1, ButtonIndex(ID_S_COPY));
+    EXPECT_EQ(count - 2, root->GetNodeCount());
+    EXPECT_EQ(nullptr, pFrame->GetDraggedNode());
+    EXPECT_EQ(nullptr, pFrame->GetActiveItem());
+    const int zoom = ButtonIndex(ID_S_ZOOM);
+    EXPECT_TRUE(pBar->GetButtonPtr(zoom - 1)->IsSeparator());
+    EXPECT_FALSE(pBar->GetButtonPtr(zoom - 2)->IsSeparator());
 }
 
 TEST_F(SiteTest, AButtonMovedOntoItselfStartsAGroupAndBackRemovesIt)
