@@ -46,7 +46,8 @@ void CExtToolControlBar::FillChevronCustomizeMenu(CExtPopupMenuWnd* popup)
     for (int i = 0; i < GetButtonsCount(); i++)
     {
         CExtBarButton* button = GetButtonPtr(i);
-        if (button == NULL || button->IsSeparator() || button == (CExtBarButton*)m_pContentExpand)
+        if (button == NULL || button->IsSeparator() || button == (CExtBarButton*)m_pContentExpand ||
+            button->IsKindOf(RUNTIME_CLASS(CExtBarMdiDocButton)))
             continue;
         CExtCustomizeCmdTreeNode* node = button->GetCmdNode();
         if (node == NULL || (node->GetFlags() & kNodeNotOffered) != 0)
@@ -157,7 +158,8 @@ bool CExtToolControlBar::HasCustomizableButtons() const
     {
         CExtBarButton* b = m_buttons[i];
         CExtCustomizeCmdTreeNode* node = b->GetCmdNode();
-        if (!b->IsSeparator() && b != m_pContentExpand && node != NULL && (node->GetFlags() & kNodeNotOffered) == 0)
+        if (!b->IsSeparator() && b != m_pContentExpand && !b->IsKindOf(RUNTIME_CLASS(CExtBarMdiDocButton)) &&
+            node != NULL && (node->GetFlags() & kNodeNotOffered) == 0)
             return true;
     }
     return false;

@@ -151,6 +151,11 @@ TEST_F(KeyboardTest, TheChevronsCustomizeListTogglesButtonsInAndOutOfTheBar)
         f.Button(withNodes[i])->SetCmdNode(&nodes[i]);
     nodes[3].ModifyFlags(0x200); // not offered
     f.Button(ID_TB_SAVE)->ModifyStyle(CExtBarButton::kStyleHidden);
+    // A document button is never offered, even with a node.
+    CExtCustomizeCmdTreeNode docNode;
+    CExtBarButton* doc = new CExtBarMdiDocButton(f.pBar, ID_TB_PRINT);
+    ASSERT_TRUE(f.pBar->InsertSpecButton(0, doc, false));
+    doc->SetCmdNode(&docNode);
     f.pBar->RecalcButtonPositions();
 
     std::unique_ptr<CExtPopupMenuWnd> popup(new CExtPopupMenuWnd);
@@ -183,6 +188,8 @@ TEST_F(KeyboardTest, TheChevronsCustomizeListTogglesButtonsInAndOutOfTheBar)
     popup.reset();
     for (UINT id : withNodes)
         f.Button(id)->SetCmdNode(NULL);
+    EXPECT_FALSE(f.pBar->HasCustomizableButtons()) << "only the document button has a node";
+    doc->SetCmdNode(NULL);
 }
 
 TEST_F(KeyboardTest, KeyTipsShowUnderTheButtonsNarrowAsKeysAreTypedAndRunTheCompletedButton)
