@@ -106,8 +106,9 @@ public:
     // Tells a button it is (or no longer is) the hover button; false when the bar went away.
     bool TellHover(CExtBarButton* b, CPoint point, bool bHover);
     // Every shown, enabled button under the point looks hot (a group together
-    // with its hovered button); every other one loses the look.
-    void UpdateHotButtons(CPoint point, bool over);
+    // with its hovered button); every other one loses the look. The result is
+    // the hover candidate, -1 for none.
+    int UpdateHotButtons(CPoint point);
     bool IsHoverNotificationAllowed(CExtBarButton* b) const;
     bool StartsWithMdiDocButton() const;
     int CountOrdinaryButtons() const;

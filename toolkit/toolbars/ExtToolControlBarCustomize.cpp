@@ -560,7 +560,8 @@ bool CExtToolControlBar::SetButtonCursor()
     if (!::GetCursorPos(&point))
         return false;
     ScreenToClient(&point);
-    CExtBarButton* button = GetButtonPtr(HitTestButton(point.x, point.y));
+    // Separators are asked too: a derived one may set a cursor of its own.
+    CExtBarButton* button = GetButtonPtr(FindButtonByPoint(point.x, point.y, 0, 0, false));
     return button != NULL && button->OnCustomizeSetCursor(point);
 }
 

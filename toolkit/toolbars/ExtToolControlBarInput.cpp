@@ -186,24 +186,10 @@ void CExtToolControlBar::BroadcastMenuClosed()
     s_bBroadcasting = false;
 }
 
-namespace
-{
-// Where the pointer was when a bar button's menu last opened: only a pointer
-// that moved since moves the open menu to the button under it.
-POINT g_ptMenuOpened = {-32767, -32767};
-
-bool PointerMovedSinceMenuOpened(POINT ptScreen)
-{
-    return ptScreen.x != g_ptMenuOpened.x || ptScreen.y != g_ptMenuOpened.y;
-}
-} // namespace
-
 void CExtToolControlBar::SetMenuTrackingButton(int nIndex)
 {
     if (GetSafeHwnd() == NULL || nIndex == m_nBtnIdxMenuTracking)
         return;
-    if (nIndex >= 0 && !::GetCursorPos(&g_ptMenuOpened))
-        g_ptMenuOpened.x = g_ptMenuOpened.y = -32767;
     const UINT checks = CExtBarButton::kStyleChecked | CExtBarButton::kStyleIndeterminate;
     CExtBarButton* old = GetButtonPtr(m_nBtnIdxMenuTracking);
     if (old != NULL)
@@ -469,16 +455,16 @@ bool CExtToolControlBar::IsHoverNotificationAllowed(CExtBarButton* b) const
            (!site->IsCustomizeMode() && site->GetCustomizePopupNode() == NULL && site->GetDraggedNode() == NULL);
 }
 
-void CExtToolControlBar::UpdateHotButtons(CPoint pt, bool over)
+int CExtToolControlBar::UpdateHotButtons(CPoint pt)
 {
-    bool found = false;
+    int found = -1;
     for (int i = 0; i < GetButtonsCount(); i++)
     {
         CExtBarButton* b = m_buttons[i];
         if (!b->IsVisible() || b->IsHidden())
             continue;
-        const bool under = over && !b->IsSeparator() && (!b->IsDisabled() || b->IsHoverAllowedWhenDisabled()) &&
-                           b->Rect().PtInRect(pt);
+        const bool under =
+            !b->IsSeparator() && (!b->IsDisabled() || b->IsHoverAllowedWhenDisabled()) && b->Rect().PtInRect(pt);
         if (!under)
         {
             if (b->IsHover())
@@ -489,44 +475,26 @@ void CExtToolControlBar::UpdateHotButtons(CPoint pt, bool over)
             continue;
         }
         // A group under the point stays lit while one of its buttons is hovered.
-        if (b->ChildButtonGetCount() > 0 && found)
+        if (b->ChildButtonGetCount() > 0 && found >= 0)
             continue;
-        found = true;
+        found = i;
         if (!b->IsHover())
         {
             b->SetHover(true);
             RedrawButton(i);
         }
     }
+    return found;
 }
 
 bool CExtToolControlBar::UpdateHoverAt(CPoint pt, bool bUpdateWindow)
 {
-    CRect client;
-    GetClientRect(&client);
-    CPoint screen(pt);
-    ClientToScreen(&screen);
-    const bool over = client.PtInRect(pt) && ::WindowFromPoint(screen) == m_hWnd;
-    int hover = over ? HitTestButton(pt.x, pt.y) : -1;
-    CExtBarButton* b = GetButtonPtr(hover);
-    if (b != NULL && (b->IsSeparator() || (b->IsDisabled() && !b->IsHoverAllowedWhenDisabled())))
-        hover = -1;
-    if (g_bMenuTracking && hover >= 0 && hover != m_nBtnIdxMenuTracking)
-    {
-        // Moving onto another drop-down button moves the open menu there; a
-        // pointer left resting on it (a menu the keys opened) does not.
-        CExtBarButton* nb = GetButtonPtr(hover);
-        if (m_nBtnIdxMenuTracking >= 0 && nb->IsAbleToTrackMenu() && nb->IsHoverTrackAllowed() &&
-            PointerMovedSinceMenuOpened(screen))
-            TrackButtonMenu(hover);
-        return false;
-    }
+    const int hover = UpdateHotButtons(pt);
     // Moving between the main and the arrow part of a split button is a
     // change as well: the arrow part has a hover look of its own.
-    CExtBarButton* const cand = hover >= 0 ? b : NULL;
+    CExtBarButton* const cand = GetButtonPtr(hover);
     const bool onArrow = cand != NULL && cand->IsSeparatedDropDown() && cand->RectDropDown().PtInRect(pt);
     const bool arrowChanged = onArrow != ((m_nStateFlags & kStateHoverOnArrow) != 0);
-    UpdateHotButtons(pt, over);
     const bool changed = hover != m_nBtnIdxHover || arrowChanged;
     bool told = true;
     if (changed)
@@ -906,11 +874,17 @@ void CExtToolControlBar::OnTimer(UINT_PTR nIDEvent)
             CWnd::CancelToolTips();
             return;
         }
+        // The poll only watches the pointer leave the hover button.
+        POINT cursor;
+        if (m_nBtnIdxHover < 0 || !::GetCursorPos(&cursor))
+            return;
+        ScreenToClient(&cursor);
+        if (HitTestButton(cursor.x, cursor.y) == m_nBtnIdxHover)
+            return;
+        KillTimer(kTimerHover);
         // An open popup menu owns the pointer; its closing re-evaluates the hover.
-        if (m_nBtnIdxCapture < 0 && !CExtPopupMenuWnd::IsMenuTracking())
-            UpdateHover();
-        if (m_nBtnIdxHover < 0 || CExtPopupMenuWnd::IsMenuTracking())
-            KillTimer(kTimerHover);
+        if (!CExtPopupMenuWnd::IsMenuTracking())
+            UpdateHover(cursor.x, cursor.y);
         return;
     }
     if (nIDEvent == kTimerDelayedLayout)

@@ -734,8 +734,13 @@ TEST_F(InputTest, TheDocumentsRightButtonIsToldOfTheHoverAgainOnEveryUpdate)
     auto* right = new CHoverLogButton<CExtBarMdiRightButton>(f.pBar, ID_TB_ITEM2);
     ASSERT_TRUE(f.pBar->InsertSpecButton(0, right));
     PumpPending();
-    // Only a menu bar sizes and shows it.
-    right->SetRect(f.pBar->GetButtonPtr(1)->Rect());
+    // Only a menu bar sizes and shows it: here, over the second separator,
+    // where no other button can be hot.
+    int second = -1;
+    for (int i = 0; i < f.pBar->GetButtonsCount(); i++)
+        second = f.pBar->GetButtonPtr(i)->IsSeparator() ? i : second;
+    ASSERT_LT(FirstSeparator(f.pBar), second);
+    right->SetRect(f.pBar->GetButtonPtr(second)->Rect());
     right->Show();
     const CPoint pt = right->Rect().CenterPoint();
     EXPECT_TRUE(f.pBar->UpdateHover(pt.x, pt.y, false));
@@ -1020,6 +1025,111 @@ TEST_F(InputTest, TheHoverPollWaitsWhileAPopupMenuIsOpen)
     ASSERT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
     f.pBar->SendMessage(WM_TIMER, 9950);
     EXPECT_EQ(-1, f.pBar->GetHoverButton());
+}
+
+// The poll only watches the pointer leave the hover button: a pointer resting
+// on it tells the button nothing, and with no hover button the poll goes on.
+TEST_F(InputTest, TheHoverPollTellsARestingPointerNothingAndKeepsWatchingWithoutAHoverButton)
+{
+    f.Create();
+    f.Activate();
+    CHoverCountButton* button = new CHoverCountButton(f.pBar, ID_TB_ITEM1);
+    ASSERT_TRUE(f.pBar->InsertSpecButton(0, button));
+    PumpPending();
+    const CPoint a = button->Rect().CenterPoint();
+    const CPoint none = f.pBar->GetButtonPtr(FirstSeparator(f.pBar))->Rect().CenterPoint();
+    CPoint screen(a);
+    f.pBar->ClientToScreen(&screen);
+    ::SetCursorPos(screen.x, screen.y);
+    f.pBar->UpdateHover(a.x, a.y, false);
+    EXPECT_EQ("Hg", button->TakeLog());
+    f.pBar->SendMessage(WM_TIMER, 9950);
+    f.pBar->SendMessage(WM_TIMER, 9950);
+    EXPECT_EQ("", button->TakeLog());
+    EXPECT_TRUE(button->IsHover());
+
+    screen = none;
+    f.pBar->ClientToScreen(&screen);
+    ::SetCursorPos(screen.x, screen.y);
+    f.pBar->SendMessage(WM_TIMER, 9950);
+    EXPECT_EQ("L", button->TakeLog());
+    EXPECT_EQ(-1, f.pBar->GetHoverButton());
+    f.pBar->SendMessage(WM_TIMER, 9950);
+    EXPECT_TRUE(::KillTimer(f.pBar->m_hWnd, 9950)) << "the poll still runs";
+}
+
+// Which button is hot follows the button rectangles alone: a window lying
+// over the bar (a tip, a shadow) does not put out the button under it.
+TEST_F(InputTest, AButtonUnderAWindowLyingOverTheBarStillLightsUnderThePointer)
+{
+    f.Create();
+    CRect cover = f.Button(ID_TB_CUT)->Rect();
+    f.pBar->ClientToScreen(&cover);
+    CWnd tip;
+    ASSERT_TRUE(
+        tip.CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, AfxRegisterWndClass(0), _T("cover"), WS_POPUP, cover, NULL, 0));
+    tip.ShowWindow(SW_SHOWNA);
+    PumpPending();
+    const CPoint cut = f.Centre(ID_TB_CUT);
+    CPoint screen(cut);
+    f.pBar->ClientToScreen(&screen);
+    ASSERT_EQ(tip.m_hWnd, ::WindowFromPoint(screen));
+    ::SetCursorPos(screen.x, screen.y);
+    EXPECT_TRUE(f.pBar->UpdateHover(-1, -1, false));
+    EXPECT_EQ(f.pBar->CommandToIndex(ID_TB_CUT), f.pBar->GetHoverButton());
+    EXPECT_TRUE(f.Button(ID_TB_CUT)->IsHover());
+    tip.DestroyWindow();
+}
+
+// With a drop-down open, the pointer reaching another drop-down button moves
+// the menu there through that button's hover, which makes it the hot one.
+TEST_F(InputTest, ThePointerReachingAnotherDropDownButtonMovesTheOpenMenuAndLightsThatButton)
+{
+    f.Create();
+    int save = -1;
+    ASSERT_NO_FATAL_FAILURE(AttachDropMenu(save));
+    const int cut = f.pBar->CommandToIndex(ID_TB_CUT);
+    ASSERT_TRUE(f.pBar->SetButtonMenu(cut, ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_DROP_MENU)), true));
+    PumpPending();
+    ASSERT_TRUE(f.pBar->TrackButtonMenu(save, false, false, true));
+    ASSERT_EQ(save, f.pBar->GetMenuTrackingButton());
+    const CPoint pt = f.Centre(ID_TB_CUT);
+    EXPECT_TRUE(f.pBar->UpdateHover(pt.x, pt.y, false));
+    EXPECT_EQ(cut, f.pBar->GetMenuTrackingButton());
+    EXPECT_EQ(f.Button(ID_TB_CUT), CExtBarButton::g_pTrackingMenuButton);
+    EXPECT_EQ(cut, f.pBar->GetHoverButton());
+    EXPECT_TRUE(f.Button(ID_TB_CUT)->IsHover());
+    CExtPopupMenuWnd::CancelMenuTracking();
+    PumpPending();
+}
+
+// A separator that sets a cursor of its own.
+class CCursorSeparator : public CExtBarButton
+{
+public:
+    using CExtBarButton::CExtBarButton;
+    int m_nAsked = 0;
+    bool OnCustomizeSetCursor(CPoint) override
+    {
+        m_nAsked++;
+        ::SetCursor(::LoadCursor(NULL, IDC_CROSS));
+        return true;
+    }
+};
+
+TEST_F(InputTest, TheCursorOverASeparatorIsTheSeparatorsToSet)
+{
+    f.Create();
+    CCursorSeparator* sep = new CCursorSeparator(f.pBar, 0, CExtBarButton::kStyleSeparator);
+    ASSERT_TRUE(f.pBar->InsertSpecButton(1, sep));
+    f.pFrame->RecalcLayout();
+    PumpPending();
+    ASSERT_FALSE(sep->Rect().IsRectEmpty());
+    CPoint screen = sep->Rect().CenterPoint();
+    f.pBar->ClientToScreen(&screen);
+    ::SetCursorPos(screen.x, screen.y);
+    EXPECT_TRUE(f.pBar->SendMessage(WM_SETCURSOR, (WPARAM)f.pBar->m_hWnd, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+    EXPECT_EQ(1, sep->m_nAsked);
 }
 } // namespace
 
