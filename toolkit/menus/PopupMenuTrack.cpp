@@ -617,7 +617,12 @@ void CExtPopupMenuWnd::ExecuteItem(MENUITEMDATA& item)
         }
         else if (!item.IsExecutable() && (flags & (colour | idNode)) == (colour | idNode))
         {
+            // The site acts once the tree is closed; the item may be gone
+            // with its menu by then, so the site gets its address as a key.
+            LPVOID key = &item;
             EndTracking(0, NULL);
+            if (CExtCustomizeSite::IsLiveSite(site) && site->OnCmdNodeQueryActivation(NULL, node, key, true))
+                site->OnCmdNodeActivate(NULL, node, key, true);
             return;
         }
     }

@@ -14,6 +14,7 @@
 #include "PopupSeams.h"
 #include "SoundPlayer.h"
 #include "toolbars/ExtCustomizeCmdTreeNode.h"
+#include "toolbars/ExtCustomizeSite.h"
 
 namespace
 {
@@ -67,6 +68,11 @@ protected:
             message == CExtPopupMenuWnd::g_nMsgRibbonFileMenuButtonQuery ||
             message == CExtPopupMenuWnd::g_nMsgNotifyMenuExpanded ||
             message == CExtPopupMenuWnd::g_nMsgRibbonFileMenuButtonInvocation;
+        if (message == CExtCustomizeSite::g_nMsgQueryCustomizeSite && m_pSite != NULL)
+        {
+            *(CExtCustomizeSite**)wParam = m_pSite;
+            return 1;
+        }
         if (message == WM_SETMESSAGESTRING && lParam == 0)
             prompts.push_back((UINT)wParam);
         if (message == WM_KEYDOWN || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP)
@@ -114,6 +120,7 @@ protected:
     }
 
 public:
+    CExtCustomizeSite* m_pSite = NULL; // answers the site query when set
     bool m_bPaintItems = false;
     bool m_bTakeKeys = false;
     bool m_bTakeMouse = false;

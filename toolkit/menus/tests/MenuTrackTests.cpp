@@ -1,6 +1,7 @@
 // Building, preparing, measuring, placing, painting and ending a menu tree,
 // driven through the menu's own operations with a recording receiver frame.
 #include <memory>
+#include <string>
 
 #include "MenuInput.h"
 #include "MenuTrackFixture.h"
@@ -1360,6 +1361,74 @@ TEST_F(MenuKeyboardTest, EnterRunsASplitDropDownsCommandAndOpensAnyOtherDropDown
         EXPECT_EQ(c.command == 0, sub != NULL && sub->GetSafeHwnd() != NULL && sub->IsWindowVisible());
         CExtPopupMenuWnd::CancelMenuTracking();
         PaintTestPump();
+    }
+}
+
+// A customize site that records the node activation it is asked for.
+class ActivationSite : public CExtCustomizeSite
+{
+public:
+    bool agree = true;
+    std::vector<std::string> calls;
+    CExtCustomizeCmdTreeNode* node = NULL;
+    bool menusOpen = false; // a menu window existed at the query
+
+    bool OnCmdNodeQueryActivation(CExtBarButton* button, CExtCustomizeCmdTreeNode* n, LPVOID item, bool flag) override
+    {
+        calls.push_back(button == NULL && item != NULL && flag ? "query" : "query with other arguments");
+        node = n;
+        menusOpen = AnyMenuWindow() || CExtPopupMenuWnd::IsMenuTracking();
+        return agree;
+    }
+    bool OnCmdNodeActivate(CExtBarButton* button, CExtCustomizeCmdTreeNode* n, LPVOID item, bool flag) override
+    {
+        calls.push_back(button == NULL && n == node && item != NULL && flag ? "activate" : "activate other");
+        return true;
+    }
+};
+
+// With a customize site, Enter on a split colour drop-down closes the tree
+// without a command and hands the node to the site; other items run as before.
+TEST_F(MenuKeyboardTest, WithACustomizeSiteEnterOnASplitColourDropDownActivatesItsNodeThroughTheSite)
+{
+    typedef CExtCustomizeCmdTreeNode Node;
+    const std::vector<WORD> enter = {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN};
+    struct Case
+    {
+        const char* name;
+        DWORD flags;
+        bool agree;
+        std::vector<std::string> calls;
+        UINT command;
+    } cases[] = {
+        {"the site agrees", Node::flagSeparatedDropDown | Node::flagColorPopup, true, {"query", "activate"}, 0},
+        {"the site refuses", Node::flagSeparatedDropDown | Node::flagColorPopup, false, {"query"}, 0},
+        {"a split list drop-down runs its command", Node::flagSeparatedDropDown | Node::flagUndoRedo, true, {}, 1005},
+    };
+    std::vector<std::unique_ptr<Node>> nodes;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ActivationSite site;
+        site.agree = c.agree;
+        m_frame->m_pSite = &site;
+        m_frame->log.clear();
+        nodes.emplace_back(new Node(1005, 1005));
+        nodes.back()->ModifyFlags(c.flags);
+        ASSERT_NE(nullptr, TrackKeyMenu(false, nodes.back().get()));
+        TypeKeys(enter);
+        PumpUntil([&] { return !CExtPopupMenuWnd::IsMenuTracking() && (c.command == 0 || LastCommand() != 0); });
+        EXPECT_EQ(c.calls, site.calls);
+        if (!c.calls.empty())
+        {
+            EXPECT_EQ(nodes.back().get(), site.node);
+            EXPECT_FALSE(site.menusOpen) << "the site was asked before the tree closed";
+        }
+        EXPECT_EQ(c.command, LastCommand());
+        EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+        CExtPopupMenuWnd::CancelMenuTracking();
+        PaintTestPump();
+        m_frame->m_pSite = NULL;
     }
 }
 
