@@ -416,6 +416,8 @@ void CExtPopupMenuWnd::PaintItem(DRAWITEMDATA& data, bool bNoIcon, bool bNoText,
         (int)item.GetCmdID(), font);
     rec.secondText = item.GetExtendedText();
     rec.largeItem = (item.m_nState2 & MENUITEMDATA::kTall) != 0;
+    rec.ribbonMark = (item.m_nState2 & MENUITEMDATA::kRibbonMark) != 0 || IsRibbonFileMenu();
+    rec.childVisible = childVisible;
     if (item.HasCallback() && !IsContextHelpMode())
     {
         rec.checkBoxArea = true;

@@ -243,8 +243,8 @@ CExtPaintManager::MenuItemPaintRec::MenuItemPaintRec(CObject* source, const RECT
       sysCommandId(sysCommandId), font(font), popup(popup), selected(selected), checked(checked), radio(radio),
       indeterminate(indeterminate), enabled(enabled), iconAreaBand(iconAreaBand), noBandTopLine(noBandTopLine),
       noBandBottomLine(noBandBottomLine), transparent(false), arrowAsGlyph(false), splitPopup(false),
-      checkBoxArea(false), checkBoxChecked(false), largeItem(false), extraRect(Empty()), arrowPartHot(false),
-      bkColor(kUnforced), textColor(kUnforced)
+      checkBoxArea(false), checkBoxChecked(false), largeItem(false), ribbonMark(false), childVisible(false),
+      extraRect(Empty()), arrowPartHot(false), bkColor(kUnforced), textColor(kUnforced)
 {
 }
 

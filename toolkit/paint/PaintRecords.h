@@ -187,6 +187,9 @@ struct CExtPaintManager::MenuItemPaintRec
         noBandTopLine : 1;
     bool noBandBottomLine : 1, transparent : 1, arrowAsGlyph : 1, splitPopup : 1, checkBoxArea : 1, checkBoxChecked : 1,
         largeItem : 1;
+    // ribbonMark: the item or its menu belongs to a ribbon file menu;
+    // childVisible: the item's submenu window is showing.
+    bool ribbonMark : 1, childVisible : 1;
     RECT extraRect;
     CString ownedText;
     bool arrowPartHot : 1;

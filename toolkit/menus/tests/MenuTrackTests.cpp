@@ -549,6 +549,8 @@ public:
     void PaintMenuItem(CDC& dc, MenuItemPaintRec& rec) override
     {
         calls.push_back(CString(_T("item:")) + rec.text);
+        marks.push_back(std::string(CStringA(rec.text)) + (rec.ribbonMark ? " ribbon" : "") +
+                        (rec.childVisible ? " open" : ""));
         CExtPaintManager::PaintMenuItem(dc, rec);
     }
     void PaintMenuSeparator(CDC& dc, const RECT& r, int w, bool rarely, bool transparent, CObject* source,
@@ -587,6 +589,7 @@ public:
         askedJoin.push_back(std::make_pair(source, param));
         return joins;
     }
+    std::vector<std::string> marks; // each painted item's text and marks
     HDC target = NULL;
     bool joins = true;
     std::vector<std::pair<CObject*, LPARAM>> askedJoin;
@@ -731,6 +734,41 @@ TEST_F(MenuTrackTest, ButtonStyleItemsArePushedWhenSelectedOrChecked)
     EXPECT_STREQ(_T("border|button:Command &1 pushed|button:Command &2|button:&Sub pushed"),
                  (LPCTSTR)recorder.Joined());
     CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+// An item tells the theme that it belongs to a ribbon file menu (by its own
+// mark or its menu's) and that its submenu is showing.
+TEST_F(MenuTrackTest, TheThemeSeesAnItemsRibbonMarkAndItsOpenSubmenu)
+{
+    struct Case
+    {
+        const char* name;
+        DWORD trackFlags;
+        std::vector<std::string> marks;
+    } cases[] = {
+        {"plain menu", 0, {"Command &1 ribbon", "Command &2", "&Sub open"}},
+        {"ribbon file menu",
+         CExtPopupMenuWnd::kTrackRibbonFileMenu,
+         {"Command &1 ribbon", "Command &2 ribbon", "&Sub ribbon open"}},
+    };
+    InstalledRecorder recorder;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CExtPopupMenuWnd* menu = MakeMenu();
+        menu->GetItem(0).m_nState2 |= Item::kRibbonMark;
+        ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation | c.trackFlags, 300, 300));
+        menu->SetCurrentItem(3, true);
+        ASSERT_TRUE(menu->GetItemPopup(3)->IsWindowVisible());
+        CRect client;
+        menu->GetClientRect(&client);
+        PaintDib dib(client.Width(), client.Height(), RGB(1, 2, 3));
+        recorder.m_pm->marks.clear();
+        menu->DoPaint(&dib.dc(), false);
+        EXPECT_EQ(c.marks, recorder.m_pm->marks);
+        CExtPopupMenuWnd::CancelMenuTracking();
+        PaintTestPump();
+    }
 }
 
 // The owner painter hears of a rarely used item and its neighbours only while
