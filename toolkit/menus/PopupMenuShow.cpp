@@ -251,7 +251,7 @@ bool CExtPopupMenuWnd::ShowLevel(UINT nTrackFlags, int x, int y, LPCRECT pAreaNo
         RegisterCustomizeTarget();
     if ((nTrackFlags & kTrackSelectFirst) != 0)
     {
-        SetCurrentItem(GetFirstSelectableIndex(), false, false, true, false);
+        SetCurrentItem(FindNavigationTarget(-101), false, false, true, false);
         if (!::IsWindow(self))
             return false;
     }
@@ -344,6 +344,23 @@ RECT& CExtPopupMenuWnd::CalcPlacementRect(RECT& rect)
     return rect;
 }
 
+namespace
+{
+// Repaints at once the part of a visible top-level window under the rectangle.
+BOOL CALLBACK RedrawCoveredPart(HWND hWnd, LPARAM lParam)
+{
+    const RECT& covered = *(const RECT*)lParam;
+    RECT rc, common;
+    if (!::IsWindowVisible(hWnd) || !::GetWindowRect(hWnd, &rc) || !::IntersectRect(&common, &rc, &covered))
+        return TRUE;
+    ::MapWindowPoints(NULL, hWnd, (POINT*)&common, 2);
+    // Another thread's window paints on its own: waiting for it could hang the menu.
+    const bool ours = ::GetWindowThreadProcessId(hWnd, NULL) == ::GetCurrentThreadId();
+    ::RedrawWindow(hWnd, &common, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | (ours ? RDW_UPDATENOW : 0));
+    return TRUE;
+}
+} // namespace
+
 bool CExtPopupMenuWnd::HideForNewPlacement()
 {
     const HWND self = GetSafeHwnd();
@@ -352,13 +369,9 @@ bool CExtPopupMenuWnd::HideForNewPlacement()
     CRect covered;
     ::GetWindowRect(self, &covered);
     ShowWindow(SW_HIDE);
-    // The window it covered shows its own picture there now, not after the next placement.
-    const HWND top = m_hWndCmdReceiver != NULL ? ::GetAncestor(m_hWndCmdReceiver, GA_ROOT) : NULL;
-    if (top != NULL && ::IsWindowVisible(top))
-    {
-        ::MapWindowPoints(NULL, top, (POINT*)&covered, 2);
-        ::RedrawWindow(top, &covered, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    }
+    // The windows it covered show their own picture there now, not after the
+    // next placement; they need not be the receiver's.
+    ::EnumWindows(&RedrawCoveredPart, (LPARAM)&covered);
     return ::IsWindow(self) != FALSE;
 }
 

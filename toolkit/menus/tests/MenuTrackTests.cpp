@@ -469,36 +469,45 @@ protected:
 } // namespace
 
 // A drop-down with no room below its button is hidden and placed above it;
-// the window it covered must not show the old menu until the next pump.
+// the window it covered, the receiver's or any other, must not show the old
+// menu until the next pump.
 TEST_F(MenuTrackTest, AMenuFlippedAboveItsButtonLetsTheWindowItCoveredRepaintAtOnce)
 {
     m_frame->ShowWindow(SW_SHOW);
-    CRect client;
-    m_frame->GetClientRect(&client);
-    PaintCountingPane pane;
-    ASSERT_TRUE(pane.Create(_T("STATIC"), _T(""), WS_CHILD | WS_VISIBLE, client, m_frame, 1));
-    PaintTestPump();
-    CExtPopupMenuWnd* menu = MakeMenu();
     const CRect button(150, 130, 200, 150);
-    ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation | 4, button.left, button.bottom, &button));
-    PaintTestPump();
-    ASSERT_TRUE(menu->IsWindowVisible());
-    // The button moves to the bottom of the work area: no room below it.
-    CExtPaintManager::MonitorInfoRec mon;
-    CExtPaintManager::GetMonitorParmsFromPoint(mon, CPoint(10, 10));
-    const CRect moved(150, mon.m_rcWorkArea.bottom - 20, 200, mon.m_rcWorkArea.bottom);
-    menu->m_rcExcludeArea = moved;
-    menu->m_ptRequested = CPoint(moved.left, moved.bottom);
-    pane.paints = 0;
-    CRect rc;
-    menu->CalcPlacementRect(rc);
-    EXPECT_GT(pane.paints, 0);
-    EXPECT_FALSE(menu->IsWindowVisible());
-    EXPECT_EQ(6u, menu->m_dwTrackFlags & CExtPopupMenuWnd::kTrackAlignMask);
-    EXPECT_EQ(moved.top, rc.bottom);
-    CExtPopupMenuWnd::CancelMenuTracking();
-    PaintTestPump();
-    pane.DestroyWindow();
+    for (bool otherWindow : {false, true})
+    {
+        SCOPED_TRACE(otherWindow ? "another top-level window" : "the receiver");
+        PaintCountingPane pane;
+        CRect client;
+        m_frame->GetClientRect(&client);
+        if (otherWindow)
+            ASSERT_TRUE(pane.CreateEx(WS_EX_TOPMOST | WS_EX_NOACTIVATE, _T("STATIC"), _T(""), WS_POPUP | WS_VISIBLE,
+                                      CRect(button.left - 20, button.bottom, 500, 700), NULL, 0));
+        else
+            ASSERT_TRUE(pane.Create(_T("STATIC"), _T(""), WS_CHILD | WS_VISIBLE, client, m_frame, 1));
+        PaintTestPump();
+        CExtPopupMenuWnd* menu = MakeMenu();
+        ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation | 4, button.left, button.bottom, &button));
+        PaintTestPump();
+        ASSERT_TRUE(menu->IsWindowVisible());
+        // The button moves to the bottom of the work area: no room below it.
+        CExtPaintManager::MonitorInfoRec mon;
+        CExtPaintManager::GetMonitorParmsFromPoint(mon, CPoint(10, 10));
+        const CRect moved(150, mon.m_rcWorkArea.bottom - 20, 200, mon.m_rcWorkArea.bottom);
+        menu->m_rcExcludeArea = moved;
+        menu->m_ptRequested = CPoint(moved.left, moved.bottom);
+        pane.paints = 0;
+        CRect rc;
+        menu->CalcPlacementRect(rc);
+        EXPECT_GT(pane.paints, 0);
+        EXPECT_FALSE(menu->IsWindowVisible());
+        EXPECT_EQ(6u, menu->m_dwTrackFlags & CExtPopupMenuWnd::kTrackAlignMask);
+        EXPECT_EQ(moved.top, rc.bottom);
+        CExtPopupMenuWnd::CancelMenuTracking();
+        PaintTestPump();
+        pane.DestroyWindow();
+    }
 }
 
 TEST_F(MenuTrackTest, AMenuTallerThanTheWorkAreaScrolls)
