@@ -322,8 +322,7 @@ void CExtPopupMenuWnd::GoBackOneLevel()
 
 void CExtPopupMenuWnd::PostBarStep(bool bNext)
 {
-    if (!CExtPopupToolbarTracking::Get().IsMenuBarKeyboardTracking() &&
-        !CExtPopupToolbarTracking::Get().IsMenuTracking())
+    if (!CExtPopupToolbarTracking::Get().IsMenuTracking())
         return;
     // Left and Right were already exchanged for a right-to-left menu: a
     // second exchange here would send the menu bar the wrong way.
@@ -570,7 +569,7 @@ bool CExtPopupMenuWnd::TranslateMnemonic(UINT nVirtualKey, bool ctrl, bool shift
     if (keyTipKey && IsKeyTipMode() && ProcessKeyTipKey(nVirtualKey))
         return true;
     if (shift || ctrl)
-        return TranslateHelpKey(nVirtualKey, bPassOn);
+        return false;
     BYTE state[256];
     if (!::GetKeyboardState(state))
         return false;

@@ -1191,10 +1191,11 @@ DWORD FakeClock()
 }
 
 // Plays a menu bar that tracks its menus with the keyboard.
+// A menu bar whose drop-down menu is open.
 class MenuBarDouble : public CExtPopupToolbarTracking
 {
 public:
-    bool IsMenuBarKeyboardTracking() override { return true; }
+    bool IsMenuTracking() override { return true; }
 };
 
 class RightToLeftMenu : public CExtPopupMenuWnd
