@@ -119,8 +119,8 @@ public:
     // The screen rectangle of the owner element; valid with the exclude bit.
     RECT m_rcExcludeArea;
     POINT m_ptRequested;
-    bool m_bExcludeAreaValid : 1; // placement bit 1
-    bool m_bMenuPlacement : 1;    // placement bit 0
+    bool m_bExcludeAreaValid : 1; // an area was given: m_rcExcludeArea holds it
+    bool m_bMenuPlacement : 1;    // the menu is joined to that area
     bool m_bCallbackEnabled : 1;
     bool m_bAnimationDone : 1;
     bool m_bPrinting : 1;

@@ -31,10 +31,6 @@ CString LoadText(UINT id, LPCTSTR fallback)
     return text;
 }
 
-bool IsAlive(HWND self, const CExtPopupMenuWnd* menu)
-{
-    return ::IsWindow(self) && CExtPopupMenuWnd::IsLiveMenu(menu);
-}
 } // namespace
 
 CString CExtPopupColorMenuWnd::COLORREF_TABLE_ENTRY::GetName() const
@@ -371,7 +367,7 @@ void CExtPopupColorMenuWnd::NotifyColorChanged(bool bFinal)
     m_bNotifying = true;
     const HWND self = m_hWnd;
     const HWND target = GetCmdReceiverHWND();
-    CExtCustomizeSite* site = m_pNode != NULL ? m_pCustomizeSite : NULL;
+    CExtCustomizeSite* site = m_pNode != NULL ? GetCustomizeSite() : NULL;
     if (m_nColorIdxCurr == kHoverCustomButton)
     {
         if (bFinal && m_pClrValueFinal != NULL)

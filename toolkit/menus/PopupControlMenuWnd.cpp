@@ -11,14 +11,6 @@ IMPLEMENT_DYNCREATE(CExtPopupControlMenuWnd, CExtPopupMenuWnd)
 UINT CExtPopupControlMenuWnd::g_nMsgControlInputRetranslate = 0;
 bool CExtPopupControlMenuWnd::g_bControlMenuShadows = true;
 
-namespace
-{
-bool IsAlive(HWND self, const CExtPopupMenuWnd* menu)
-{
-    return ::IsWindow(self) && CExtPopupMenuWnd::IsLiveMenu(menu);
-}
-} // namespace
-
 CExtPopupControlMenuWnd::CONTROLINPUTRETRANSLATEINFO::CONTROLINPUTRETRANSLATEINFO(CExtPopupControlMenuWnd* menu,
                                                                                   bool move, UINT message, int x, int y,
                                                                                   bool* pass)

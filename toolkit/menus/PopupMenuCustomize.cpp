@@ -19,10 +19,6 @@ CExtCustomizeSite* SiteOf(HWND receiver)
     return CExtCustomizeSite::FindCustomizeSite(receiver);
 }
 
-bool IsAlive(HWND self, const CExtPopupMenuWnd* menu)
-{
-    return self != NULL && ::IsWindow(self) && CExtPopupMenuWnd::IsLiveMenu(menu);
-}
 } // namespace
 
 // ---- placement and rebuilding ------------------------------------------------------------

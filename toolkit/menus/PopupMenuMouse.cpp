@@ -52,11 +52,6 @@ bool IsCompositionOn()
     return g_PaintManagerHolder.m_bOsVistaLater && g_PaintManagerHolder.m_dwmApi.IsCompositionEnabled();
 }
 
-bool IsAlive(HWND self, const CExtPopupMenuWnd* menu)
-{
-    return ::IsWindow(self) && CExtPopupMenuWnd::IsLiveMenu(menu);
-}
-
 POINT ToClient(HWND hWnd, POINT pt)
 {
     ::ScreenToClient(hWnd, &pt);

@@ -121,6 +121,11 @@ bool CExtPopupMenuWnd::IsLiveMenu(const CExtPopupMenuWnd* menu)
     return menu != NULL && list != NULL && list->Find(const_cast<CExtPopupMenuWnd*>(menu)) != NULL;
 }
 
+bool CExtPopupMenuWnd::IsAlive(HWND self, const CExtPopupMenuWnd* menu)
+{
+    return self != NULL && ::IsWindow(self) && IsLiveMenu(menu);
+}
+
 bool CExtPopupMenuWnd::IsMenuTracking()
 {
     CExtPopupMenuSite* site = g_PopupMenuSiteSlot.Peek();
@@ -376,6 +381,8 @@ BOOL CExtPopupMenuWnd::DestroyWindow()
         }
         return TRUE;
     }
+    if (GetSafeHwnd() != NULL && IsCustomizeMode())
+        UnregisterCustomizeTarget();
     return CExtPopupBaseWnd::DestroyWindow();
 }
 
@@ -487,6 +494,7 @@ void CExtPopupMenuWnd::OnTimer(UINT_PTR nIDEvent)
 
 void CExtPopupMenuWnd::OnNcDestroy()
 {
+    // A window destroyed with its parent never passed DestroyWindow.
     UnregisterCustomizeTarget();
     UpdateFooterKeyTip(kHitRibbonOptions, false, NULL);
     UpdateFooterKeyTip(kHitRibbonExit, false, NULL);

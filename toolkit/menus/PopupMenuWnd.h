@@ -402,6 +402,8 @@ public:
     // Menus whose current item is changing, with the nesting depth of each.
     static CExtExplicitGlobal<CMap<CExtPopupMenuWnd*, CExtPopupMenuWnd*, int, int>> g_mapFocusChanges;
     static bool IsLiveMenu(const CExtPopupMenuWnd* menu);
+    // The window still exists and the menu object was not deleted with it.
+    static bool IsAlive(HWND self, const CExtPopupMenuWnd* menu);
 
     // The toolkit's own item paint callback (a row-layout parent item joined to its submenu).
     static void* GetOwnItemPaintCallback() { return (void*)&PaintParentItemInCombinedArea; }
