@@ -874,9 +874,11 @@ void CExtToolControlBar::OnTimer(UINT_PTR nIDEvent)
             CWnd::CancelToolTips();
             return;
         }
-        // The poll only watches the pointer leave the hover button.
+        // The poll only watches the pointer leave the hover button. A pressed
+        // button keeps the mouse: the moves decide its look, and a pointer
+        // dragged off and back must still find it pressed.
         POINT cursor;
-        if (m_nBtnIdxHover < 0 || !::GetCursorPos(&cursor))
+        if (m_nBtnIdxHover < 0 || m_nBtnIdxCapture >= 0 || !::GetCursorPos(&cursor))
             return;
         ScreenToClient(&cursor);
         if (HitTestButton(cursor.x, cursor.y) == m_nBtnIdxHover)

@@ -107,6 +107,34 @@ TEST_F(InputTest, ReleasingOffTheButtonGivesNoCommandAndMovingBackShowsThePress)
     EXPECT_FALSE(f.Button(ID_TB_CUT)->IsPressed());
 }
 
+// The hover poll leaves a press alone: a pointer dragged onto another window
+// and back still finds its button pressed, and the release gives the command.
+TEST_F(InputTest, ThePollLetsAPressDraggedOffTheBarAndBackGiveItsCommand)
+{
+    f.Create();
+    f.Activate();
+    const CPoint pt = f.Centre(ID_TB_CUT);
+    CRect client;
+    f.pBar->GetClientRect(&client);
+    CPoint screen = pt, away(pt.x, client.bottom + 60);
+    f.pBar->ClientToScreen(&screen);
+    f.pBar->ClientToScreen(&away);
+    ::SetCursorPos(screen.x, screen.y);
+    Send(WM_MOUSEMOVE, pt);
+    Send(WM_LBUTTONDOWN, pt);
+    ASSERT_EQ(f.pBar->m_hWnd, ::GetCapture());
+    ASSERT_NE(f.pBar->m_hWnd, ::WindowFromPoint(away));
+    ::SetCursorPos(away.x, away.y);
+    f.pBar->SendMessage(WM_TIMER, 9950);
+    EXPECT_EQ(f.pBar->m_hWnd, ::GetCapture()) << "the press keeps the mouse";
+    ::SetCursorPos(screen.x, screen.y);
+    Send(WM_MOUSEMOVE, pt);
+    EXPECT_TRUE(f.Button(ID_TB_CUT)->IsPressed());
+    Send(WM_LBUTTONUP, pt);
+    PumpPending();
+    EXPECT_EQ(std::vector<UINT>{ID_TB_CUT}, f.pFrame->m_commands);
+}
+
 TEST_F(InputTest, ADisabledButtonTakesNoPressAndASeparatorNoCommand)
 {
     f.Create();
