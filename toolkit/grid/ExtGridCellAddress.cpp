@@ -51,7 +51,7 @@ void CExtGridCellIPAddress::FormatAddress(CString& strText, DWORD dwAddress) con
                    (int)((dwAddress >> 8) & 0xFF), (int)(dwAddress & 0xFF));
 }
 
-bool CExtGridCellIPAddress::ParseIPAddress(LPCTSTR sText, DWORD& dwAddress)
+bool CExtGridCellIPAddress::ParseAddress(LPCTSTR sText, DWORD& dwAddress)
 {
     CString text = sText ? sText : _T("");
     text.Remove(_T(' '));
@@ -114,7 +114,7 @@ void CExtGridCellIPAddress::GetText(CString& strText, bool) const
 void CExtGridCellIPAddress::SetText(LPCTSTR str, bool)
 {
     DWORD address = 0;
-    if (ParseIPAddress(str, address))
+    if (ParseAddress(str, address))
         SetAddress(address);
 }
 
@@ -126,7 +126,7 @@ void CExtGridCellIPAddress::GetVariant(VARIANT& varCopy) const
 HRESULT CExtGridCellIPAddress::ParseText(LPCTSTR sText) const
 {
     DWORD address = 0;
-    return ParseIPAddress(sText, address) ? S_OK : E_FAIL;
+    return ParseAddress(sText, address) ? S_OK : E_FAIL;
 }
 
 HWND CExtGridCellIPAddress::CreateInplaceControl(CExtGridWnd& wndGrid, LONG nVisibleColNo, LONG nVisibleRowNo,

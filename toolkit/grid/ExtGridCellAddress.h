@@ -17,7 +17,7 @@ public:
     // Blanks removed; three dots with text after the first two; each part's
     // leading number (0 when none) limited to 0-255; more dots after the
     // third are ignored. False for any other text.
-    static bool ParseIPAddress(LPCTSTR sText, DWORD& dwAddress);
+    static bool ParseAddress(LPCTSTR sText, DWORD& dwAddress);
     DWORD GetAddress() const { return m_dwValue; }
     // Stores the value and clears the empty flag.
     void SetAddress(DWORD dwAddress);

@@ -30,7 +30,7 @@ TEST(IPAddressCell, ParseIPAddressOverBlanksMissingExtraAndOutOfRangeParts)
     for (const Case& c : cases)
     {
         DWORD address = 0xDEADBEEF;
-        EXPECT_EQ(CExtGridCellIPAddress::ParseIPAddress(c.text, address), c.ok) << c.text;
+        EXPECT_EQ(CExtGridCellIPAddress::ParseAddress(c.text, address), c.ok) << c.text;
         if (c.ok)
         {
             EXPECT_EQ(address, c.address) << c.text;
