@@ -70,7 +70,7 @@ void cHtmlDocument::Attach(Document* doc, HtmlEditOwner* owner)
 
 int cHtmlDocument::GetElementsByTagName(const CString& tag, HtmlEditDom::cHtmlCollection& out) const
 {
-    out = m_doc ? m_doc->GetElementsByTagName(TextToModel(tag)) : HtmlEditDom::cHtmlCollection();
+    out = m_doc ? m_doc->getElementsByTagName(TextToModel(tag)) : HtmlEditDom::cHtmlCollection();
     return static_cast<int>(out.size());
 }
 
@@ -192,13 +192,13 @@ bool cHtmlDocument::PasteHtml(const CString& html)
         NodePtr parent = first ? first->Parent() : nullptr;
         int at = first ? first->IndexInParent() : 0;
         for (auto& c : std::vector<NodePtr>(sel.controls))
-            c->RemoveNode(true);
+            c->removeNode(true);
         if (!parent)
             return false;
         m_doc->SelectCaret(parent);
         m_doc->Sel().first = m_doc->Sel().end = at;
     }
-    return m_doc->PasteHtml(TextToModel(html));
+    return m_doc->pasteHTML(TextToModel(html));
 }
 
 bool cHtmlDocument::SurroundSelection(const CString& prefix, const CString& suffix)

@@ -13,7 +13,7 @@ namespace
 
 cHtmlElement NextElement(NodePtr n, bool forward)
 {
-    while (n && (n = forward ? n->NextSibling() : n->PreviousSibling()))
+    while (n && (n = forward ? n->nextSibling() : n->previousSibling()))
         if (n->IsElement())
             return cHtmlElement(n);
     return cHtmlElement();
@@ -33,19 +33,19 @@ cHtmlElement cHtmlDomNode::GetPreviousSibling() const
 
 bool cHtmlDomNode::Remove()
 {
-    return m_node && m_node->RemoveNode(true);
+    return m_node && m_node->removeNode(true);
 }
 
 bool cHtmlDomNode::RemoveKeepChildren()
 {
-    return m_node && m_node->RemoveNode(false);
+    return m_node && m_node->removeNode(false);
 }
 
 cHtmlElement cHtmlDomNode::AppendChild(const cHtmlElement& child)
 {
     if (!m_node || !child.GetInterface())
         return cHtmlElement();
-    return cHtmlElement(m_node->AppendChild(child.GetInterface()));
+    return cHtmlElement(m_node->appendChild(child.GetInterface()));
 }
 
 cHtmlElement::cHtmlElement(NodePtr element)
@@ -61,7 +61,7 @@ CString cHtmlElement::GetTagName() const
 
 CString cHtmlElement::GetClassName() const
 {
-    return m_elem ? ModelToText(m_elem->GetAttribute(L"className")) : CString();
+    return m_elem ? ModelToText(m_elem->getAttribute(L"className")) : CString();
 }
 
 CString cHtmlElement::GetInnerText() const
@@ -124,26 +124,26 @@ cHtmlElement cHtmlElement::SkipParents(const CString& tagList) const
 
 CString cHtmlElement::GetAttribute(const CString& name) const
 {
-    return m_elem ? ModelToText(m_elem->GetAttribute(TextToModel(name))) : CString();
+    return m_elem ? ModelToText(m_elem->getAttribute(TextToModel(name))) : CString();
 }
 
 bool cHtmlElement::SetAttribute(const CString& name, const CString& value)
 {
     if (!m_elem || name.IsEmpty())
         return false;
-    m_elem->SetAttribute(TextToModel(name), TextToModel(value));
+    m_elem->setAttribute(TextToModel(name), TextToModel(value));
     return true;
 }
 
 bool cHtmlElement::RemoveAttribute(const CString& name)
 {
-    return m_elem && m_elem->RemoveAttribute(TextToModel(name));
+    return m_elem && m_elem->removeAttribute(TextToModel(name));
 }
 
 bool cHtmlElement::InsertHtml(const CString& html, bool atBegin, bool inside)
 {
     const wchar_t* where = inside ? (atBegin ? L"afterBegin" : L"beforeEnd") : (atBegin ? L"beforeBegin" : L"afterEnd");
-    return m_elem && m_elem->InsertAdjacentHtml(where, TextToModel(html));
+    return m_elem && m_elem->insertAdjacentHTML(where, TextToModel(html));
 }
 
 cHtmlStyle cHtmlElement::GetStyle() const
@@ -156,7 +156,7 @@ cHtmlElement cHtmlElement::AppendNewChild(const CString& tag)
     Document* doc = m_elem ? m_elem->OwnerDocument() : nullptr;
     if (!doc)
         return cHtmlElement();
-    return AppendChild(cHtmlElement(doc->CreateElement(TextToModel(tag))));
+    return AppendChild(cHtmlElement(doc->createElement(TextToModel(tag))));
 }
 
 HtmlEditDom::cHtmlImg::cHtmlImg(const cHtmlElement& e) : cHtmlElement(e)
@@ -167,7 +167,7 @@ HtmlEditDom::cHtmlImg::cHtmlImg(const cHtmlElement& e) : cHtmlElement(e)
 CString HtmlEditDom::cHtmlImg::GetSource() const
 {
     Document* doc = m_img ? m_elem->OwnerDocument() : nullptr;
-    return doc ? ModelToText(doc->ResolveUrl(m_elem->GetAttribute(L"src"))) : CString();
+    return doc ? ModelToText(doc->ResolveUrl(m_elem->getAttribute(L"src"))) : CString();
 }
 
 bool HtmlEditDom::cHtmlImg::SetSource(const CString& address)
@@ -219,9 +219,9 @@ void HtmlEditDom::cHtmlHR::SetShade(bool shade)
     if (!m_hr)
         return;
     if (shade)
-        m_elem->RemoveAttribute(L"noShade");
+        m_elem->removeAttribute(L"noShade");
     else
-        m_elem->SetAttribute(L"noShade", L"");
+        m_elem->setAttribute(L"noShade", L"");
 }
 
 CString cHtmlStyle::CssName(int index)
@@ -297,5 +297,5 @@ bool cHtmlStyleSheet::AddRule(const CString& selector, int index, const CString&
     CString css = cHtmlStyle::CssName(index);
     if (!m_sheet || css.IsEmpty())
         return false;
-    return StyleSheet(m_sheet).AddRule(TextToModel(selector), TextToModel(css + text), -1);
+    return StyleSheet(m_sheet).addRule(TextToModel(selector), TextToModel(css + text), -1);
 }

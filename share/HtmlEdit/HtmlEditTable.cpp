@@ -59,7 +59,7 @@ bool cHtmlTableCell::SetColSpan(int n)
 
 int cHtmlTableCell::GetCellIndex() const
 {
-    return m_cell ? m_elem->CellIndex() : 0;
+    return m_cell ? m_elem->cellIndex() : 0;
 }
 
 int cHtmlTableCell::GetColumn() const
@@ -147,7 +147,7 @@ cHtmlTableCell cHtmlTableRow::GetCell(int index) const
 
 int cHtmlTableRow::GetRowIndex() const
 {
-    return m_row ? m_elem->RowIndex() : 0;
+    return m_row ? m_elem->rowIndex() : 0;
 }
 
 cHtmlTable cHtmlTableRow::GetTable() const
@@ -157,12 +157,12 @@ cHtmlTable cHtmlTableRow::GetTable() const
 
 bool cHtmlTableRow::DeleteCell(int index)
 {
-    return m_row && m_elem->DeleteCell(index);
+    return m_row && m_elem->deleteCell(index);
 }
 
 cHtmlTableCell cHtmlTableRow::InsertCell(int index)
 {
-    cHtmlTableCell cell(cHtmlElement(m_row ? m_elem->InsertCell(index) : nullptr));
+    cHtmlTableCell cell(cHtmlElement(m_row ? m_elem->insertCell(index) : nullptr));
     cell.SetContent(kNewCell);
     return cell;
 }
@@ -259,7 +259,7 @@ cHtmlTableRow cHtmlTable::InsertRow(int index, int cellCount)
 {
     if (cellCount < 0)
         cellCount = GetColumnCount();
-    cHtmlTableRow row(cHtmlElement(m_table ? m_elem->InsertRow(index) : nullptr));
+    cHtmlTableRow row(cHtmlElement(m_table ? m_elem->insertRow(index) : nullptr));
     for (int i = 0; row.Valid() && i < cellCount; ++i)
         row.InsertCell(0);
     return row;
@@ -267,7 +267,7 @@ cHtmlTableRow cHtmlTable::InsertRow(int index, int cellCount)
 
 bool cHtmlTable::DeleteRow(int index)
 {
-    bool ok = m_table && m_elem->DeleteRow(index);
+    bool ok = m_table && m_elem->deleteRow(index);
     if (!m_table)
         return false;
     if (GetRowCount() > 0)

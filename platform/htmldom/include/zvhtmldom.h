@@ -8,6 +8,10 @@
 // someone holds it. Text is kept as written (entities are not decoded), so a
 // document read and written again comes back byte for byte in the model's
 // own spelling: upper-case tags, attributes as name="value".
+//
+// The operations the editor calls on the browser's model carry the browser's
+// own names (appendChild, insertRow, ...), so each wrapper reads as the call
+// it stands in for.
 #pragma once
 
 #include <memory>
@@ -42,8 +46,8 @@ public:
 
     NodePtr Parent() const { return m_parent.lock(); }
     NodePtr ParentElement() const;
-    NodePtr NextSibling() const;
-    NodePtr PreviousSibling() const;
+    NodePtr nextSibling() const;
+    NodePtr previousSibling() const;
     const std::vector<NodePtr>& ChildNodes() const { return m_children; }
     std::vector<NodePtr> Children() const; // element children only
     int IndexInParent() const;
@@ -52,9 +56,9 @@ public:
     // Attributes: names compare without regard to case; "className" names
     // the class attribute, as the browser's property does.
     bool HasAttribute(const std::wstring& name) const;
-    std::wstring GetAttribute(const std::wstring& name) const;
-    void SetAttribute(const std::wstring& name, const std::wstring& value);
-    bool RemoveAttribute(const std::wstring& name); // true when one was removed
+    std::wstring getAttribute(const std::wstring& name) const;
+    void setAttribute(const std::wstring& name, const std::wstring& value);
+    bool removeAttribute(const std::wstring& name); // true when one was removed
 
     // Inline style, kept in the style attribute ("name: value; ...").
     std::wstring GetStyle(const std::wstring& cssName) const;
@@ -65,24 +69,24 @@ public:
     std::wstring InnerText() const; // entities of the common few decoded
     bool SetInnerHtml(const std::wstring& html);
     // "beforeBegin", "afterBegin", "beforeEnd", "afterEnd" (any case).
-    bool InsertAdjacentHtml(const std::wstring& where, const std::wstring& html);
+    bool insertAdjacentHTML(const std::wstring& where, const std::wstring& html);
 
-    NodePtr AppendChild(const NodePtr& child);
+    NodePtr appendChild(const NodePtr& child);
     NodePtr InsertBefore(const NodePtr& child, const NodePtr& before); // null before appends
     // Deep: the node and its subtree go; shallow: its children take its place.
-    bool RemoveNode(bool deep);
+    bool removeNode(bool deep);
 
     // Tables (on TABLE, TR and TD/TH elements; -1 or null when not one).
     std::vector<NodePtr> Rows() const;  // TABLE: rows of its sections in order
     std::vector<NodePtr> Cells() const; // TR: TD and TH children
-    int RowIndex() const;               // TR: index in the table's rows
-    int CellIndex() const;              // TD: index in its row's cells
+    int rowIndex() const;               // TR: index in the table's rows
+    int cellIndex() const;              // TD: index in its row's cells
     int ColSpan() const;                // 1 when missing or unreadable
     int RowSpan() const;
-    NodePtr InsertRow(int index); // -1 appends
-    bool DeleteRow(int index);
-    NodePtr InsertCell(int index); // -1 appends
-    bool DeleteCell(int index);
+    NodePtr insertRow(int index); // -1 appends
+    bool deleteRow(int index);
+    NodePtr insertCell(int index); // -1 appends
+    bool deleteCell(int index);
 
     void SetOwner(Document* doc); // whole subtree
     // A P whose end tag was missing in the text is written without one.
@@ -122,7 +126,7 @@ public:
     std::wstring Href() const;
     std::vector<CssRule> Rules() const;
     // Rule text is "name:value; ..."; index -1 appends.
-    bool AddRule(const std::wstring& selector, const std::wstring& style, int index);
+    bool addRule(const std::wstring& selector, const std::wstring& style, int index);
     bool SetRuleProperty(int rule, const std::wstring& cssName, const std::wstring& value);
     NodePtr Owner() const { return m_owner; }
 
@@ -157,8 +161,8 @@ public:
     void Load(const std::string& bytes);
     void LoadText(const std::wstring& html);
     NodePtr HtmlElement() const { return m_root; }
-    NodePtr CreateElement(const std::wstring& tag);
-    std::vector<NodePtr> GetElementsByTagName(const std::wstring& tag) const;
+    NodePtr createElement(const std::wstring& tag);
+    std::vector<NodePtr> getElementsByTagName(const std::wstring& tag) const;
     NodePtr GetElementById(const std::wstring& id) const;
     std::vector<StyleSheet> StyleSheets() const;
 
@@ -179,7 +183,7 @@ public:
     std::wstring RangeHtml() const;
     std::wstring RangeText() const;
     NodePtr RangeParent() const;
-    bool PasteHtml(const std::wstring& html); // over the text range
+    bool pasteHTML(const std::wstring& html); // over the text range
 
     // Editing commands the editor runs: 19 font size ("1".."7"); 2150 a
     // horizontal rule at the selection; 26 paste of the text given by

@@ -52,7 +52,7 @@ void Document::Load(const std::string& bytes)
 void Document::LoadText(const std::wstring& html)
 {
     m_sel = Selection();
-    m_root = CreateElement(L"HTML");
+    m_root = createElement(L"HTML");
     NodePtr head, body, rootSeen;
     std::vector<NodePtr> loose;
     std::function<void(const std::vector<NodePtr>&)> take = [&](const std::vector<NodePtr>& nodes)
@@ -63,7 +63,7 @@ void Document::LoadText(const std::wstring& html)
             {
                 for (const auto& a : {L"lang", L"dir"})
                     if (n->HasAttribute(a))
-                        m_root->SetAttribute(a, n->GetAttribute(a));
+                        m_root->setAttribute(a, n->getAttribute(a));
                 take(std::vector<NodePtr>(n->ChildNodes()));
             }
             else if (n->TagName() == L"HEAD" && !head)
@@ -71,18 +71,18 @@ void Document::LoadText(const std::wstring& html)
             else if (n->TagName() == L"BODY" && !body)
                 body = n;
             else if (body)
-                body->AppendChild(n);
+                body->appendChild(n);
             else
                 loose.push_back(n);
         }
     };
     take(ParseFragment(html, this));
     if (!head)
-        head = CreateElement(L"HEAD");
+        head = createElement(L"HEAD");
     if (!body)
-        body = CreateElement(L"BODY");
-    m_root->AppendChild(head);
-    m_root->AppendChild(body);
+        body = createElement(L"BODY");
+    m_root->appendChild(head);
+    m_root->appendChild(body);
     NodePtr bodyFirst = body->ChildNodes().empty() ? nullptr : body->ChildNodes().front();
     bool inBody = false;
     for (const auto& n : loose)
@@ -91,20 +91,20 @@ void Document::LoadText(const std::wstring& html)
         if (inBody)
             body->InsertBefore(n, bodyFirst);
         else if (!IsBlankText(n))
-            head->AppendChild(n);
+            head->appendChild(n);
     }
     m_root->SetOwner(this);
     m_dirty = false;
 }
 
-NodePtr Document::CreateElement(const std::wstring& tag)
+NodePtr Document::createElement(const std::wstring& tag)
 {
     auto n = std::make_shared<Node>(NodeKind::Element, tag);
     n->SetOwner(this);
     return n;
 }
 
-std::vector<NodePtr> Document::GetElementsByTagName(const std::wstring& tag) const
+std::vector<NodePtr> Document::getElementsByTagName(const std::wstring& tag) const
 {
     std::vector<NodePtr> out;
     std::wstring t = ToUpper(tag);
@@ -123,7 +123,7 @@ NodePtr Document::GetElementById(const std::wstring& id) const
     Walk(m_root,
          [&](const NodePtr& n)
          {
-             if (!found && n->IsElement() && n->HasAttribute(L"id") && n->GetAttribute(L"id") == id)
+             if (!found && n->IsElement() && n->HasAttribute(L"id") && n->getAttribute(L"id") == id)
                  found = n;
          });
     return found;
@@ -136,7 +136,7 @@ std::vector<StyleSheet> Document::StyleSheets() const
          [&](const NodePtr& n)
          {
              if (n->TagName() == L"STYLE" ||
-                 (n->TagName() == L"LINK" && EqualNoCase(n->GetAttribute(L"rel"), L"stylesheet")))
+                 (n->TagName() == L"LINK" && EqualNoCase(n->getAttribute(L"rel"), L"stylesheet")))
                  out.emplace_back(n);
          });
     return out;
@@ -144,7 +144,7 @@ std::vector<StyleSheet> Document::StyleSheets() const
 
 std::wstring Document::Title() const
 {
-    auto titles = GetElementsByTagName(L"TITLE");
+    auto titles = getElementsByTagName(L"TITLE");
     return titles.empty() ? L"" : titles.front()->InnerText();
 }
 
@@ -170,7 +170,7 @@ std::wstring Document::ResolveUrl(const std::wstring& address) const
 
 std::wstring StyleSheet::Href() const
 {
-    return m_owner->TagName() == L"LINK" ? m_owner->GetAttribute(L"href") : L"";
+    return m_owner->TagName() == L"LINK" ? m_owner->getAttribute(L"href") : L"";
 }
 
 std::vector<CssRule> StyleSheet::Rules() const
@@ -217,10 +217,10 @@ void StyleSheet::WriteRules(const std::vector<CssRule>& rules)
         text += L"\r\n";
     m_owner->SetInnerHtml(L"");
     auto t = std::make_shared<Node>(NodeKind::Text, text);
-    m_owner->AppendChild(t);
+    m_owner->appendChild(t);
 }
 
-bool StyleSheet::AddRule(const std::wstring& selector, const std::wstring& style, int index)
+bool StyleSheet::addRule(const std::wstring& selector, const std::wstring& style, int index)
 {
     std::vector<CssRule> rules = Rules();
     if (m_owner->TagName() != L"STYLE" || Trim(selector).empty() || index < -1 ||
@@ -301,7 +301,7 @@ NodePtr Document::RangeParent() const
     return m_sel.parent;
 }
 
-bool Document::PasteHtml(const std::wstring& html)
+bool Document::pasteHTML(const std::wstring& html)
 {
     if (m_sel.type != Selection::Text || !m_sel.parent)
         return false;
@@ -309,7 +309,7 @@ bool Document::PasteHtml(const std::wstring& html)
     int count = static_cast<int>(parent->ChildNodes().size());
     int first = std::min(m_sel.first, count), end = std::min(m_sel.end, count);
     for (int i = end; i-- > first;)
-        parent->ChildNodes()[i]->RemoveNode(true);
+        parent->ChildNodes()[i]->removeNode(true);
     NodePtr before = first < static_cast<int>(parent->ChildNodes().size()) ? parent->ChildNodes()[first] : nullptr;
     int added = 0;
     for (auto& n : ParseFragment(html, this))
@@ -357,9 +357,9 @@ bool Document::Exec(int command, const std::wstring& value)
     if (command == 71)
         return SaveAs(value);
     if (command == 26)
-        return PasteHtml(m_clip);
+        return pasteHTML(m_clip);
     if (command == 2150)
-        return PasteHtml(L"<HR>");
+        return pasteHTML(L"<HR>");
     if (command != 19 || m_sel.type != Selection::Text || !m_sel.parent)
         return false;
     int size = _wtoi(value.c_str());
@@ -367,14 +367,14 @@ bool Document::Exec(int command, const std::wstring& value)
         return false;
     // The selected nodes go into one FONT element; a caret gets an empty one.
     NodePtr parent = m_sel.parent;
-    NodePtr font = CreateElement(L"FONT");
-    font->SetAttribute(L"size", std::to_wstring(size));
+    NodePtr font = createElement(L"FONT");
+    font->setAttribute(L"size", std::to_wstring(size));
     int count = static_cast<int>(parent->ChildNodes().size());
     int first = std::min(m_sel.first, count), end = std::min(m_sel.end, count);
     NodePtr before = end < count ? parent->ChildNodes()[end] : nullptr;
     std::vector<NodePtr> moved(parent->ChildNodes().begin() + first, parent->ChildNodes().begin() + end);
     for (auto& n : moved)
-        font->AppendChild(n);
+        font->appendChild(n);
     parent->InsertBefore(font, before);
     SelectContents(font);
     m_dirty = true;

@@ -94,14 +94,14 @@ int Node::IndexInParent() const
     return -1;
 }
 
-NodePtr Node::NextSibling() const
+NodePtr Node::nextSibling() const
 {
     NodePtr p = Parent();
     int i = IndexInParent();
     return p && i + 1 < static_cast<int>(p->m_children.size()) ? p->m_children[i + 1] : nullptr;
 }
 
-NodePtr Node::PreviousSibling() const
+NodePtr Node::previousSibling() const
 {
     NodePtr p = Parent();
     int i = IndexInParent();
@@ -133,7 +133,7 @@ bool Node::HasAttribute(const std::wstring& name) const
     return false;
 }
 
-std::wstring Node::GetAttribute(const std::wstring& name) const
+std::wstring Node::getAttribute(const std::wstring& name) const
 {
     std::wstring n = AttrName(name);
     for (const auto& a : m_attrs)
@@ -142,7 +142,7 @@ std::wstring Node::GetAttribute(const std::wstring& name) const
     return L"";
 }
 
-void Node::SetAttribute(const std::wstring& name, const std::wstring& value)
+void Node::setAttribute(const std::wstring& name, const std::wstring& value)
 {
     std::wstring n = AttrName(name);
     for (auto& a : m_attrs)
@@ -157,7 +157,7 @@ void Node::SetAttribute(const std::wstring& name, const std::wstring& value)
     m_attrs.emplace_back(lower, value);
 }
 
-bool Node::RemoveAttribute(const std::wstring& name)
+bool Node::removeAttribute(const std::wstring& name)
 {
     std::wstring n = AttrName(name);
     for (auto it = m_attrs.begin(); it != m_attrs.end(); ++it)
@@ -171,7 +171,7 @@ bool Node::RemoveAttribute(const std::wstring& name)
 
 std::wstring Node::GetStyle(const std::wstring& cssName) const
 {
-    for (const auto& d : ParseDecls(GetAttribute(L"style")))
+    for (const auto& d : ParseDecls(getAttribute(L"style")))
         if (d.first == cssName)
             return d.second;
     return L"";
@@ -179,12 +179,12 @@ std::wstring Node::GetStyle(const std::wstring& cssName) const
 
 void Node::SetStyle(const std::wstring& cssName, const std::wstring& value)
 {
-    Decls decls = ParseDecls(GetAttribute(L"style"));
+    Decls decls = ParseDecls(getAttribute(L"style"));
     SetDecl(decls, cssName, value);
     if (decls.empty())
-        RemoveAttribute(L"style");
+        removeAttribute(L"style");
     else
-        SetAttribute(L"style", WriteDecls(decls));
+        setAttribute(L"style", WriteDecls(decls));
 }
 
 std::wstring Node::InnerHtml() const
@@ -230,11 +230,11 @@ bool Node::SetInnerHtml(const std::wstring& html)
         c->m_parent.reset();
     m_children.clear();
     for (auto& n : ParseFragment(html, m_doc))
-        AppendChild(n);
+        appendChild(n);
     return true;
 }
 
-bool Node::InsertAdjacentHtml(const std::wstring& where, const std::wstring& html)
+bool Node::insertAdjacentHTML(const std::wstring& where, const std::wstring& html)
 {
     NodePtr parent = Parent();
     std::vector<NodePtr> nodes = ParseFragment(html, m_doc);
@@ -246,13 +246,13 @@ bool Node::InsertAdjacentHtml(const std::wstring& where, const std::wstring& htm
     }
     else if (EqualNoCase(where, L"beforeEnd"))
         for (auto& n : nodes)
-            AppendChild(n);
+            appendChild(n);
     else if (parent && EqualNoCase(where, L"beforeBegin"))
         for (auto& n : nodes)
             parent->InsertBefore(n, shared_from_this());
     else if (parent && EqualNoCase(where, L"afterEnd"))
     {
-        NodePtr next = NextSibling();
+        NodePtr next = nextSibling();
         for (auto& n : nodes)
             parent->InsertBefore(n, next);
     }
@@ -261,7 +261,7 @@ bool Node::InsertAdjacentHtml(const std::wstring& where, const std::wstring& htm
     return true;
 }
 
-NodePtr Node::AppendChild(const NodePtr& child)
+NodePtr Node::appendChild(const NodePtr& child)
 {
     return InsertBefore(child, nullptr);
 }
@@ -279,7 +279,7 @@ NodePtr Node::InsertBefore(const NodePtr& child, const NodePtr& before)
     return child;
 }
 
-bool Node::RemoveNode(bool deep)
+bool Node::removeNode(bool deep)
 {
     NodePtr parent = Parent();
     if (!parent)
@@ -346,19 +346,19 @@ NodePtr TableOf(const Node& row)
 
 int Span(const Node& cell, const wchar_t* name)
 {
-    int n = _wtoi(cell.GetAttribute(name).c_str());
+    int n = _wtoi(cell.getAttribute(name).c_str());
     return n > 0 ? n : 1;
 }
 
 } // namespace
 
-int Node::RowIndex() const
+int Node::rowIndex() const
 {
     NodePtr table = m_tag == L"TR" ? TableOf(*this) : nullptr;
     return table ? IndexOf(table->Rows(), this) : -1;
 }
 
-int Node::CellIndex() const
+int Node::cellIndex() const
 {
     NodePtr row = Parent();
     return row && (m_tag == L"TD" || m_tag == L"TH") ? IndexOf(row->Cells(), this) : -1;
@@ -374,7 +374,7 @@ int Node::RowSpan() const
     return Span(*this, L"rowspan");
 }
 
-NodePtr Node::InsertRow(int index)
+NodePtr Node::insertRow(int index)
 {
     std::vector<NodePtr> rows = Rows();
     if (m_tag != L"TABLE" || index < -1 || index > static_cast<int>(rows.size()))
@@ -383,22 +383,22 @@ NodePtr Node::InsertRow(int index)
     if (index >= 0 && index < static_cast<int>(rows.size()))
         return rows[index]->Parent()->InsertBefore(row, rows[index]);
     if (!rows.empty())
-        return rows.back()->Parent()->AppendChild(row);
-    auto body = AppendChild(std::make_shared<Node>(NodeKind::Element, L"TBODY"));
-    return body->AppendChild(row);
+        return rows.back()->Parent()->appendChild(row);
+    auto body = appendChild(std::make_shared<Node>(NodeKind::Element, L"TBODY"));
+    return body->appendChild(row);
 }
 
-bool Node::DeleteRow(int index)
+bool Node::deleteRow(int index)
 {
     std::vector<NodePtr> rows = Rows();
     if (index == -1)
         index = static_cast<int>(rows.size()) - 1;
     if (index < 0 || index >= static_cast<int>(rows.size()))
         return false;
-    return rows[index]->RemoveNode(true);
+    return rows[index]->removeNode(true);
 }
 
-NodePtr Node::InsertCell(int index)
+NodePtr Node::insertCell(int index)
 {
     std::vector<NodePtr> cells = Cells();
     if (m_tag != L"TR" || index < -1 || index > static_cast<int>(cells.size()))
@@ -408,14 +408,14 @@ NodePtr Node::InsertCell(int index)
     return InsertBefore(cell, before);
 }
 
-bool Node::DeleteCell(int index)
+bool Node::deleteCell(int index)
 {
     std::vector<NodePtr> cells = Cells();
     if (index == -1)
         index = static_cast<int>(cells.size()) - 1;
     if (index < 0 || index >= static_cast<int>(cells.size()))
         return false;
-    return cells[index]->RemoveNode(true);
+    return cells[index]->removeNode(true);
 }
 
 } // namespace zvdom

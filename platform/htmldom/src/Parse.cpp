@@ -72,7 +72,7 @@ private:
         if (m_open.empty())
             m_top.push_back(n);
         else
-            m_open.back()->AppendChild(n);
+            m_open.back()->appendChild(n);
     }
 
     void Comment()
@@ -147,7 +147,7 @@ private:
                 value = Value();
             }
             if (!el->HasAttribute(name))
-                el->SetAttribute(name, value);
+                el->setAttribute(name, value);
         }
         bool selfClosed = m_i < m_s.size() && m_s[m_i] == L'/';
         m_i = Find(L">") + 1;
@@ -192,7 +192,7 @@ private:
         {
             auto t = std::make_shared<Node>(NodeKind::Text, m_s.substr(m_i, stop - m_i));
             t->SetOwner(m_doc);
-            el->AppendChild(t);
+            el->appendChild(t);
         }
         m_i = stop;
         if (m_i < m_s.size())

@@ -15,7 +15,7 @@ namespace
 
 NodePtr Body(Document& d)
 {
-    return d.GetElementsByTagName(L"BODY").front();
+    return d.getElementsByTagName(L"BODY").front();
 }
 
 } // namespace
@@ -60,20 +60,20 @@ TEST(HtmlDom, AdjacentInsertionAndRemovalKeepTheTreeConsistent)
 {
     Document d;
     d.LoadText(L"<div id=a><span>1<b>2</b></span></div>");
-    NodePtr span = d.GetElementsByTagName(L"SPAN").front();
-    EXPECT_TRUE(span->InsertAdjacentHtml(L"beforebegin", L"<i>0</i>"));
-    EXPECT_TRUE(span->InsertAdjacentHtml(L"afterBegin", L"["));
-    EXPECT_TRUE(span->InsertAdjacentHtml(L"beforeEnd", L"]"));
-    EXPECT_TRUE(span->InsertAdjacentHtml(L"afterEnd", L"<u>3</u>"));
-    EXPECT_FALSE(span->InsertAdjacentHtml(L"inside", L"x"));
+    NodePtr span = d.getElementsByTagName(L"SPAN").front();
+    EXPECT_TRUE(span->insertAdjacentHTML(L"beforebegin", L"<i>0</i>"));
+    EXPECT_TRUE(span->insertAdjacentHTML(L"afterBegin", L"["));
+    EXPECT_TRUE(span->insertAdjacentHTML(L"beforeEnd", L"]"));
+    EXPECT_TRUE(span->insertAdjacentHTML(L"afterEnd", L"<u>3</u>"));
+    EXPECT_FALSE(span->insertAdjacentHTML(L"inside", L"x"));
     NodePtr div = d.GetElementById(L"a");
     EXPECT_EQ(div->InnerHtml(), L"<I>0</I><SPAN>[1<B>2</B>]</SPAN><U>3</U>");
-    EXPECT_TRUE(span->RemoveNode(false));
+    EXPECT_TRUE(span->removeNode(false));
     EXPECT_EQ(div->InnerHtml(), L"<I>0</I>[1<B>2</B>]<U>3</U>");
-    NodePtr b = d.GetElementsByTagName(L"B").front();
+    NodePtr b = d.getElementsByTagName(L"B").front();
     EXPECT_EQ(b->ParentElement(), div);
-    EXPECT_TRUE(b->RemoveNode(true));
-    EXPECT_FALSE(b->RemoveNode(true)); // already out of the tree
+    EXPECT_TRUE(b->removeNode(true));
+    EXPECT_FALSE(b->removeNode(true)); // already out of the tree
     EXPECT_EQ(div->InnerHtml(), L"<I>0</I>[1]<U>3</U>");
     EXPECT_EQ(div->Children().size(), 2u);
     EXPECT_EQ(b->InnerHtml(), L"2"); // a removed node stays readable
@@ -83,16 +83,16 @@ TEST(HtmlDom, AttributesAndInlineStyle)
 {
     Document d;
     d.LoadText(L"<font SIZE=5 class=c style='color: red;FONT-SIZE:12pt'>x</font>");
-    NodePtr f = d.GetElementsByTagName(L"font").front();
-    EXPECT_EQ(f->GetAttribute(L"Size"), L"5");
-    EXPECT_EQ(f->GetAttribute(L"className"), L"c");
+    NodePtr f = d.getElementsByTagName(L"font").front();
+    EXPECT_EQ(f->getAttribute(L"Size"), L"5");
+    EXPECT_EQ(f->getAttribute(L"className"), L"c");
     EXPECT_EQ(f->GetStyle(L"font-size"), L"12pt");
     f->SetStyle(L"font-size", L"");
     f->SetStyle(L"width", L"3px");
-    EXPECT_EQ(f->GetAttribute(L"style"), L"color: red; width: 3px");
-    EXPECT_TRUE(f->RemoveAttribute(L"className"));
-    EXPECT_FALSE(f->RemoveAttribute(L"className"));
-    EXPECT_TRUE(f->RemoveAttribute(L"Style"));
+    EXPECT_EQ(f->getAttribute(L"style"), L"color: red; width: 3px");
+    EXPECT_TRUE(f->removeAttribute(L"className"));
+    EXPECT_FALSE(f->removeAttribute(L"className"));
+    EXPECT_TRUE(f->removeAttribute(L"Style"));
     EXPECT_EQ(f->GetStyle(L"color"), L"");
     EXPECT_EQ(f->OuterHtml(), L"<FONT size=\"5\">x</FONT>");
 }
@@ -101,29 +101,29 @@ TEST(HtmlDom, TableRowsAndCellsAreInsertedAndDeletedByIndex)
 {
     Document d;
     d.LoadText(L"<table><tbody><tr><td colspan=2>a</td><td rowspan=x>b</td></tr></tbody></table>");
-    NodePtr t = d.GetElementsByTagName(L"TABLE").front();
+    NodePtr t = d.getElementsByTagName(L"TABLE").front();
     ASSERT_EQ(t->Rows().size(), 1u);
     NodePtr row = t->Rows()[0];
     EXPECT_EQ(row->Cells()[0]->ColSpan(), 2);
     EXPECT_EQ(row->Cells()[1]->RowSpan(), 1); // unreadable counts as 1
-    NodePtr r0 = t->InsertRow(0);
-    NodePtr r2 = t->InsertRow(-1);
-    EXPECT_EQ(t->InsertRow(9), nullptr);
-    EXPECT_EQ(r0->RowIndex(), 0);
-    EXPECT_EQ(row->RowIndex(), 1);
-    EXPECT_EQ(r2->RowIndex(), 2);
-    NodePtr c = row->InsertCell(1);
-    EXPECT_EQ(c->CellIndex(), 1);
+    NodePtr r0 = t->insertRow(0);
+    NodePtr r2 = t->insertRow(-1);
+    EXPECT_EQ(t->insertRow(9), nullptr);
+    EXPECT_EQ(r0->rowIndex(), 0);
+    EXPECT_EQ(row->rowIndex(), 1);
+    EXPECT_EQ(r2->rowIndex(), 2);
+    NodePtr c = row->insertCell(1);
+    EXPECT_EQ(c->cellIndex(), 1);
     EXPECT_EQ(row->Cells()[2]->InnerHtml(), L"b");
-    EXPECT_TRUE(row->DeleteCell(0));
-    EXPECT_FALSE(row->DeleteCell(5));
-    EXPECT_TRUE(t->DeleteRow(0));
+    EXPECT_TRUE(row->deleteCell(0));
+    EXPECT_FALSE(row->deleteCell(5));
+    EXPECT_TRUE(t->deleteRow(0));
     EXPECT_EQ(t->OuterHtml(), L"<TABLE><TBODY><TR><TD></TD><TD rowspan=\"x\">b</TD></TR><TR></TR></TBODY></TABLE>");
 
     Document empty;
     empty.LoadText(L"<table></table>");
-    NodePtr e = empty.GetElementsByTagName(L"TABLE").front();
-    e->InsertRow(0)->InsertCell(0);
+    NodePtr e = empty.getElementsByTagName(L"TABLE").front();
+    e->insertRow(0)->insertCell(0);
     EXPECT_EQ(e->OuterHtml(), L"<TABLE><TBODY><TR><TD></TD></TR></TBODY></TABLE>");
 }
 
@@ -134,11 +134,11 @@ TEST(HtmlDom, StyleSheetRulesAreReadAddedAndChanged)
     auto sheets = d.StyleSheets();
     ASSERT_EQ(sheets.size(), 2u);
     EXPECT_EQ(sheets[0].Href(), L"a.css");
-    EXPECT_FALSE(sheets[0].AddRule(L"P", L"color:red", -1));
+    EXPECT_FALSE(sheets[0].addRule(L"P", L"color:red", -1));
     auto rules = sheets[1].Rules();
     ASSERT_EQ(rules.size(), 2u);
     EXPECT_EQ(rules[1].selector, L"TD");
-    EXPECT_TRUE(sheets[1].AddRule(L"P", L"color:red", -1));
+    EXPECT_TRUE(sheets[1].addRule(L"P", L"color:red", -1));
     EXPECT_TRUE(sheets[1].SetRuleProperty(0, L"font-size", L"10px"));
     rules = sheets[1].Rules();
     ASSERT_EQ(rules.size(), 3u);
@@ -153,8 +153,8 @@ TEST(HtmlDom, SelectionPasteAndFontSizeCommand)
 {
     Document d;
     d.LoadText(L"<div>a<b>b</b>c</div>");
-    NodePtr div = d.GetElementsByTagName(L"DIV").front();
-    EXPECT_FALSE(d.PasteHtml(L"x")); // no selection
+    NodePtr div = d.getElementsByTagName(L"DIV").front();
+    EXPECT_FALSE(d.pasteHTML(L"x")); // no selection
     d.Sel().type = Selection::Text;
     d.Sel().parent = div;
     d.Sel().first = 1;
@@ -171,7 +171,7 @@ TEST(HtmlDom, SelectionPasteAndFontSizeCommand)
     d.SelectCaret(div);
     d.SetClipboardHtml(L"<i>p</i>");
     EXPECT_TRUE(d.Exec(26, L""));
-    EXPECT_TRUE(d.PasteHtml(L"q"));
+    EXPECT_TRUE(d.pasteHTML(L"q"));
     EXPECT_EQ(div->InnerHtml(), L"<I>p</I>qa<FONT size=\"7\"><B>b</B></FONT>c");
 }
 
