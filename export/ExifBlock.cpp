@@ -271,32 +271,39 @@ void ExifBlock_C::SetRationals(uint16_t id, const uint32_t* pairs, uint32_t coun
     Set(id, kExifRational, count, v.data());
 }
 
+const std::vector<uint8_t>* GetPropertyItemValue(const ExifBlock_C& image, uint16_t id, uint16_t type)
+{
+    const ExifItem_S* it = image.Find(id);
+    return it && it->type == type ? &it->value : nullptr;
+}
+
 bool ExifBlock_C::GetAscii(uint16_t id, std::string& text) const
 {
-    const ExifItem_S* it = Find(id);
-    if (!it || it->type != kExifAscii)
+    const std::vector<uint8_t>* v = GetPropertyItemValue(*this, id, kExifAscii);
+    if (!v)
         return false;
-    text.assign(it->value.begin(), it->value.end());
+    text.assign(v->begin(), v->end());
     text.resize(strlen(text.c_str()));
     return true;
 }
 
 bool ExifBlock_C::GetShort(uint16_t id, int& value) const
 {
-    const ExifItem_S* it = Find(id);
-    if (!it || it->type != kExifShort || it->value.size() < 2)
+    const std::vector<uint8_t>* v = GetPropertyItemValue(*this, id, kExifShort);
+    if (!v || v->size() < 2)
         return false;
-    value = int16_t(it->value[0] | it->value[1] << 8);
+    value = int16_t((*v)[0] | (*v)[1] << 8);
     return true;
 }
 
 bool ExifBlock_C::GetRational(uint16_t id, int index, int32_t& num, int32_t& den) const
 {
-    const ExifItem_S* it = Find(id);
-    if (!it || (it->type != kExifRational && it->type != kExifSRational) || index < 0 ||
-        it->value.size() < size_t(index + 1) * 8)
+    const std::vector<uint8_t>* item = GetPropertyItemValue(*this, id, kExifRational);
+    if (!item)
+        item = GetPropertyItemValue(*this, id, kExifSRational);
+    if (!item || index < 0 || item->size() < size_t(index + 1) * 8)
         return false;
-    const uint8_t* v = it->value.data() + index * 8;
+    const uint8_t* v = item->data() + index * 8;
     num = int32_t(uint32_t(v[0]) | uint32_t(v[1]) << 8 | uint32_t(v[2]) << 16 | uint32_t(v[3]) << 24);
     den = int32_t(uint32_t(v[4]) | uint32_t(v[5]) << 8 | uint32_t(v[6]) << 16 | uint32_t(v[7]) << 24);
     return true;

@@ -61,6 +61,10 @@ private:
     std::vector<ExifItem_S> m_items;
 };
 
+// The value of item id when it has the type asked for, else null (missing
+// or of another type). The block's typed reads go through it.
+const std::vector<uint8_t>* GetPropertyItemValue(const ExifBlock_C& image, uint16_t id, uint16_t type);
+
 // File helpers shared by the photo code.
 bool ExifReadFile(const wchar_t* path, std::string& bytes);
 bool ExifWriteFile(const wchar_t* path, const std::string& bytes);

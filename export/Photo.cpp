@@ -158,6 +158,20 @@ bool CopyTempBack(const std::string& temp, const std::wstring& path)
 }
 
 std::mutex g_toolMutex;
+
+// The slot of GetSharedImage; its lock also covers the GDI+ start-up.
+std::mutex g_sharedMutex;
+ULONG_PTR g_sharedToken = 0;
+Gdiplus::Image* g_sharedImage = nullptr;
+
+void ReleaseSharedImageLocked()
+{
+    delete g_sharedImage;
+    g_sharedImage = nullptr;
+    if (g_sharedToken)
+        Gdiplus::GdiplusShutdown(g_sharedToken);
+    g_sharedToken = 0;
+}
 std::wstring g_toolPath;
 
 bool RunTool(const std::wstring& args, const std::wstring& folder)
@@ -333,6 +347,28 @@ void SetExifToolPath(const wchar_t* path)
 {
     std::lock_guard<std::mutex> lock(g_toolMutex);
     g_toolPath = path ? path : L"";
+}
+
+Gdiplus::Image* GetSharedImage(const CPhoto& photo)
+{
+    std::lock_guard<std::mutex> lock(g_sharedMutex);
+    ReleaseSharedImageLocked();
+    Gdiplus::GdiplusStartupInput input;
+    if (Gdiplus::GdiplusStartup(&g_sharedToken, &input, nullptr) != Gdiplus::Ok)
+    {
+        g_sharedToken = 0;
+        return nullptr;
+    }
+    g_sharedImage = new Gdiplus::Image(photo.GetPath().c_str());
+    if (g_sharedImage->GetLastStatus() != Gdiplus::Ok)
+        ReleaseSharedImageLocked();
+    return g_sharedImage;
+}
+
+void ReleaseSharedImage()
+{
+    std::lock_guard<std::mutex> lock(g_sharedMutex);
+    ReleaseSharedImageLocked();
 }
 
 bool RunExifTool(const std::string& args, const std::string& folder)
@@ -556,6 +592,7 @@ static bool BelowSeaLevel(const ExifBlock_C& block)
 
 bool CPhoto::ReadTags(const wchar_t* path)
 {
+    ReleaseSharedImage();
     return ReadTagsByGdiPlus(path) || ReadTagsByExifTool(path);
 }
 
@@ -679,6 +716,7 @@ bool CPhoto::RotateByGdiPlus(int value)
 
 bool CPhoto::RotateByImageLibrary(int value)
 {
+    ReleaseSharedImage();
     m_thumbnail.reset();
     ZvImage image;
     int format = ZVIMG_JPG;
@@ -740,6 +778,7 @@ bool CPhoto::ChangeTime(int64_t span)
 
 bool CPhoto::ChangeTimeByExifTool(int64_t span)
 {
+    ReleaseSharedImage();
     uint64_t time = m_time + span;
     std::string temp, folder;
     if (!CopyToTempJpe(m_path, temp, folder))
@@ -757,6 +796,7 @@ bool CPhoto::ChangeTimeByExifTool(int64_t span)
 
 bool CPhoto::ChangeTimeByGdiPlus(int64_t span)
 {
+    ReleaseSharedImage();
     uint64_t time = m_time + span;
     ExifBlock_C block;
     if (!block.ReadJpegFile(m_path.c_str()))
@@ -784,6 +824,7 @@ bool CPhoto::WriteGPS()
 
 bool CPhoto::WriteGPSByExifTool()
 {
+    ReleaseSharedImage();
     std::string temp, folder;
     if (!CopyToTempJpe(m_path, temp, folder))
         return false;
@@ -804,6 +845,7 @@ bool CPhoto::WriteGPSByExifTool()
 
 bool CPhoto::WriteGPSByGdiPlus()
 {
+    ReleaseSharedImage();
     ExifBlock_C block;
     if (!block.ReadJpegFile(m_path.c_str()))
         return false;

@@ -55,6 +55,17 @@ std::wstring GetExifToolPath();
 void SetExifToolPath(const wchar_t* path);
 const DWORD kExifToolTimeoutMs = 60000;
 
+namespace Gdiplus
+{
+class Image;
+}
+class CPhoto;
+// One image at a time, opened through GDI+ with a start-up of its own. Every
+// tag read, tag write and rotation lets it go first, so that the file is free
+// to be replaced. Null when the photo cannot be opened.
+Gdiplus::Image* GetSharedImage(const CPhoto& photo);
+void ReleaseSharedImage();
+
 class CPhoto
 {
 public:

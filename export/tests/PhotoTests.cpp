@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include <windows.h>
+#include <gdiplus.h>
+
 #include "ExifBlock.h"
 #include "Photo.h"
 #include "PhotoManager.h"
@@ -144,6 +147,30 @@ TEST_F(PhotoFiles, TagsWrittenByTheProgramReadBack)
     EXPECT_EQ(photo.GetThumbnailName(L"p"), L"p" + std::to_wstring(photo.GetFileRecord()->GetID()) + L".jpg");
 }
 
+TEST(ExifBlock, ItemsAreReadOnlyAsTheirOwnType)
+{
+    ExifBlock_C block;
+    block.SetAscii(271, "Maker");
+    block.SetShort(274, 6);
+    uint32_t fnum[2] = {28, 10};
+    block.SetRationals(33437, fnum, 1);
+    struct
+    {
+        uint16_t id, type;
+        bool found;
+    } cases[] = {{271, kExifAscii, true}, {271, kExifShort, false},     {274, kExifShort, true},
+                 {274, kExifLong, false}, {33437, kExifRational, true}, {33437, kExifSRational, false},
+                 {999, kExifAscii, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(GetPropertyItemValue(block, c.id, c.type) != nullptr, c.found) << c.id << " as " << c.type;
+    int value = 0;
+    EXPECT_FALSE(block.GetShort(271, value));
+    std::string text;
+    EXPECT_FALSE(block.GetAscii(274, text));
+    int32_t num, den;
+    EXPECT_TRUE(block.GetRational(33437, 0, num, den) && num == 28 && den == 10);
+}
+
 TEST(PhotoExposure, CodesRoundToTheUsualSteps)
 {
     struct
@@ -254,6 +281,25 @@ TEST_F(PhotoFiles, AFailedReplaceKeepsTheOriginal)
     EXPECT_EQ(ReadBytes(path), before);
     EXPECT_EQ(photo.GetTime(), Count(2014, 2, 3, 12, 0, 0));
     EXPECT_FALSE(Exists(path + L".t"));
+}
+
+TEST_F(PhotoFiles, TheSharedImageIsLetGoBeforeThePhotoIsRewritten)
+{
+    std::wstring path = Jpeg(L"shared.jpg", Tags(), 80, 40);
+    CPhoto photo(path.c_str(), 0, 0, nullptr);
+    ASSERT_TRUE(photo.IsValid());
+    Gdiplus::Image* image = GetSharedImage(photo);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetWidth(), 80u);
+    EXPECT_TRUE(photo.Rotate(13));
+    ASSERT_NE(GetSharedImage(photo), nullptr);
+    EXPECT_TRUE(photo.ChangeTime(int64_t(kMin)));
+    image = GetSharedImage(photo);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetWidth(), 40u);
+    ReleaseSharedImage();
+    CPhoto missing((folder + L"gone.jpg").c_str(), 0, 0, nullptr);
+    EXPECT_EQ(GetSharedImage(missing), nullptr);
 }
 
 TEST_F(PhotoFiles, PortraitShotIsTurnedOnDiskWhenRead)
