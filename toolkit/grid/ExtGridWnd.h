@@ -241,8 +241,8 @@ public:
     virtual bool CollectRowValues(CExtArray& values, LONG row);
     // Refills the stored values of the filter cells of one column (row), or
     // of all with -1, from the data; filter cells are made where missing.
-    virtual void PrepareColumnFilterValues(LONG column, bool top, LONG outerRow);
-    virtual void PrepareRowFilterValues(LONG row, bool left, LONG outerColumn);
+    virtual void RefreshColumnFilterValues(LONG column, bool top, LONG outerRow);
+    virtual void RefreshRowFilterValues(LONG row, bool left, LONG outerColumn);
     // A header-filter menu's sort command; true when the grid handled it.
     virtual bool QueryFilterOption(LONG index, bool columnsSorted, bool ascending, bool merge);
     virtual bool IsColumnHeaderFlagClear(LONG column, bool skip);

@@ -216,12 +216,12 @@ void CExtGridWnd::PrepareFilterValues(bool column, LONG index, bool nearSide, LO
     }
 }
 
-void CExtGridWnd::PrepareColumnFilterValues(LONG column, bool top, LONG outerRow)
+void CExtGridWnd::RefreshColumnFilterValues(LONG column, bool top, LONG outerRow)
 {
     PrepareFilterValues(true, column, top, outerRow);
 }
 
-void CExtGridWnd::PrepareRowFilterValues(LONG row, bool left, LONG outerColumn)
+void CExtGridWnd::RefreshRowFilterValues(LONG row, bool left, LONG outerColumn)
 {
     PrepareFilterValues(false, row, left, outerColumn);
 }

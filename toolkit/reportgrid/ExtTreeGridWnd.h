@@ -129,7 +129,7 @@ public:
     void ResetFilters(bool top, bool bottom, bool left, bool right) override;
     bool CollectColumnValues(CExtArray& values, LONG column) override;
     bool CollectRowValues(CExtArray&, LONG) override { return false; }
-    void PrepareRowFilterValues(LONG, bool, LONG) override {}
+    void RefreshRowFilterValues(LONG, bool, LONG) override {}
     bool SerializeOuterRowFilters(CArchive&, bool, LONG, bool = true, bool = false) override { return false; }
     // The grid's own row sorting never runs on a tree.
     bool QueryFilterOption(LONG, bool, bool, bool) override { return true; }

@@ -429,7 +429,7 @@ TEST_F(GridFilter, MenuCommandsAndEditFieldsFilterAndSortTheRows)
 TEST_F(GridFilter, PreparedValuesComeFromTheColumnsData)
 {
     Filter(0)->m_arrStoredValues.InsertSorted(L"stale");
-    grid.PrepareColumnFilterValues(-1, true, 0);
+    grid.RefreshColumnFilterValues(-1, true, 0);
     const CExtArray& purposes = Filter(0)->m_arrStoredValues;
     ASSERT_EQ(3, purposes.GetSize());
     EXPECT_EQ(CString(L"Commute"), purposes[0]);
