@@ -257,6 +257,9 @@ public:
     // Clears the filters of every registered column, shown or not.
     void ResetFilters(bool top, bool bottom, bool left, bool right) override;
     void OnFilterChanged(LPVOID reserved, const CExtGridHitTestInfo& hit) override;
+    // Filters act when they change, not when a value is edited: an edited
+    // item stays shown until the filters are applied again.
+    bool FindFilterSeries(bool, LONG, bool, LONG&, bool&) override { return false; }
     // An edited value moves its item to its place in the report order: the
     // tree provider keeps no sort order of its own to re-apply.
     void OnCellInputComplete(CExtGridCell& cell, LONG column, LONG row, INT columnType, INT rowType,

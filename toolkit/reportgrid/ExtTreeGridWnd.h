@@ -130,6 +130,10 @@ public:
     bool CollectColumnValues(CExtArray& values, LONG column) override;
     bool CollectRowValues(CExtArray&, LONG) override { return false; }
     void RefreshRowFilterValues(LONG, bool, LONG) override {}
+    bool FindFilterSeries(bool rows, LONG index, bool nearSide, LONG& foundIndex, bool& foundNearSide) override
+    {
+        return rows && CExtGridWnd::FindFilterSeries(rows, index, nearSide, foundIndex, foundNearSide);
+    }
     bool SerializeOuterRowFilters(CArchive&, bool, LONG, bool = true, bool = false) override { return false; }
     // The grid's own row sorting never runs on a tree.
     bool QueryFilterOption(LONG, bool, bool, bool) override { return true; }

@@ -859,6 +859,23 @@ TEST_F(ReportGridWnd, AnEditedValueMovesItsItemOnlyWhenAnOrderIsSet)
     }
 }
 
+TEST_F(ReportGridWnd, AnEditedItemStaysShownUntilTheFiltersAreAppliedAgain)
+{
+    CExtReportGridColumn* note = grid.RegisterColumn(L"Note", L"Trip", true, false);
+    const wchar_t* notes[] = {L"b", L"c", L"b"};
+    for (int i = 0; i < 3; i++)
+        grid.GetItemCell(note, items[i], RUNTIME_CLASS(EnterCell))->SetText(notes[i]);
+    const LONG column = grid.GetReportDataProvider()->FindActiveColumn(note);
+    grid.ModifyGridStyle(0x10, 0, false); // data cells may be edited
+    note->m_arrConditions[CExtGridCellHeaderFilter::IS_EQUAL] = L"b";
+    grid.ApplyFiltersToRows(0, true, true);
+    ASSERT_EQ(L"1 3", Rows());
+    EXPECT_TRUE(grid.EditCell(column, 0, 0, 0, true, L"z"));
+    EXPECT_EQ(L"1 3", Rows());
+    grid.ApplyFiltersToRows(0, true, true);
+    EXPECT_EQ(L"3", Rows());
+}
+
 TEST_F(ReportGridWnd, FittingARowKeepsItsExtraSpaceOnTop)
 {
     CExtGridCellString prototype;

@@ -248,6 +248,8 @@ TEST_F(TreeGridWnd, HeaderFiltersHideFailingItemsWithTheirSubtrees)
         values.RemoveAll();
         grid.CollectColumnValues(values, 1);
         EXPECT_EQ(2, values.GetSize()) << c.equal;
+        grid.RefreshColumnFilterValues(-1, true, 0);
+        EXPECT_EQ(2, filter->m_arrStoredValues.GetSize()) << c.equal;
     }
     grid.ResetFilters(true, false, false, false);
     EXPECT_EQ(L"a a1 a2 a21 b", ShownRows(grid));
