@@ -92,6 +92,16 @@ protected:
         order.SetGroupCount((INT)groups.size());
         return order;
     }
+    // An editable "Note" column whose cells commit on Enter; its active index goes to column.
+    CExtReportGridColumn* AddEditableNotes(std::vector<const wchar_t*> notes, LONG& column)
+    {
+        CExtReportGridColumn* note = grid.RegisterColumn(L"Note", L"Trip", true, false);
+        for (size_t i = 0; i < notes.size(); i++)
+            grid.GetItemCell(note, items[i], RUNTIME_CLASS(EnterCell))->SetText(notes[i]);
+        column = grid.GetReportDataProvider()->FindActiveColumn(note);
+        grid.ModifyGridStyle(0x10, 0, false); // data cells may be edited
+        return note;
+    }
 };
 
 TEST_F(ReportGridWnd, AListRegistersFillsAndGroupsItsItems)
@@ -824,12 +834,8 @@ TEST_F(ReportGridWnd, AChangedFilterRegroupsOnlyWhenItsColumnOrdersTheRows)
 
 TEST_F(ReportGridWnd, AnEditedValueMovesItsItemOnlyWhenAnOrderIsSet)
 {
-    CExtReportGridColumn* note = grid.RegisterColumn(L"Note", L"Trip", true, false);
-    const wchar_t* notes[] = {L"b", L"c", L"a"};
-    for (int i = 0; i < 3; i++)
-        grid.GetItemCell(note, items[i], RUNTIME_CLASS(EnterCell))->SetText(notes[i]);
-    const LONG column = grid.GetReportDataProvider()->FindActiveColumn(note);
-    grid.ModifyGridStyle(0x10, 0, false); // data cells may be edited
+    LONG column = -1;
+    CExtReportGridColumn* note = AddEditableNotes({L"b", L"c", L"a"}, column);
     struct Case
     {
         bool sorted;
@@ -861,12 +867,8 @@ TEST_F(ReportGridWnd, AnEditedValueMovesItsItemOnlyWhenAnOrderIsSet)
 
 TEST_F(ReportGridWnd, AnEditedItemStaysShownUntilTheFiltersAreAppliedAgain)
 {
-    CExtReportGridColumn* note = grid.RegisterColumn(L"Note", L"Trip", true, false);
-    const wchar_t* notes[] = {L"b", L"c", L"b"};
-    for (int i = 0; i < 3; i++)
-        grid.GetItemCell(note, items[i], RUNTIME_CLASS(EnterCell))->SetText(notes[i]);
-    const LONG column = grid.GetReportDataProvider()->FindActiveColumn(note);
-    grid.ModifyGridStyle(0x10, 0, false); // data cells may be edited
+    LONG column = -1;
+    CExtReportGridColumn* note = AddEditableNotes({L"b", L"c", L"b"}, column);
     note->m_arrConditions[CExtGridCellHeaderFilter::IS_EQUAL] = L"b";
     grid.ApplyFiltersToRows(0, true, true);
     ASSERT_EQ(L"1 3", Rows());
