@@ -143,7 +143,7 @@ bool CExtResizablePropertyPage::OnHookWndMsg(LRESULT& lResult, HWND hWndHooked, 
             CPaintDC dc(this);
             ExtWSImpl::PaintBackground(this, dc, m_clrBackground);
             PaintExteriorWatermark(dc);
-            pm->OnPaintSessionComplete(this);
+            pm->NotifyChange(this, 0);
         }
         return EndHookedPaint(lResult);
     }
@@ -346,7 +346,7 @@ bool CExtResizablePropertySheet::OnHookWndMsg(LRESULT& lResult, HWND hWndHooked,
                 PaintWizardHeader(dc, band, bitmap);
                 dc.SelectClipRgn(NULL);
             }
-            g_PaintManagerHolder->OnPaintSessionComplete(this);
+            g_PaintManagerHolder->NotifyChange(this, 0);
         }
         return EndHookedPaint(lResult);
     }

@@ -222,7 +222,7 @@ template <class TBase, UINT_PTR nTimerId> LRESULT CExtWS<TBase, nTimerId>::OnPai
     {
         CPaintDC dc(this);
         ExtWSImpl::PaintBackground(this, dc, m_clrBackground);
-        g_PaintManagerHolder->OnPaintSessionComplete(this);
+        g_PaintManagerHolder->NotifyChange(this, 0);
     }
     if (own != NULL)
         this->InvokeMessageEntry(own, WM_PAINT, 0, 0, &result);
@@ -286,7 +286,7 @@ LRESULT CExtWS<TBase, nTimerId>::OnPrintMessage(UINT message, WPARAM wParam, LPA
         }
         ExtWSImpl::PaintBackground(this, *dc, m_clrBackground);
         dc->SelectClipRgn(NULL);
-        g_PaintManagerHolder->OnPaintSessionComplete(this);
+        g_PaintManagerHolder->NotifyChange(this, 0);
         if (offset != CPoint(0, 0))
             dc->OffsetViewportOrg(-offset.x, -offset.y);
     }

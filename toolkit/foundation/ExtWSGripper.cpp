@@ -41,7 +41,7 @@ void CExtWSGripper::PaintGripper(CDC* dc)
     if (!ParentMaximised(m_hWnd))
         pm->PaintResizingGripper(*dc, rc, this);
     dc->SetBkMode(oldMode);
-    pm->OnPaintSessionComplete(this);
+    pm->NotifyChange(this, 0);
 }
 
 LRESULT CExtWSGripper::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

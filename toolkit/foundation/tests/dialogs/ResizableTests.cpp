@@ -44,11 +44,7 @@ class GripTheme : public CExtPaintManagerXP
 {
 public:
     SIZE GetSizeGripSize(CObject*, LPARAM) override { return CSize(16, 16); }
-    bool OnPaintSessionComplete(CObject* window, LPARAM) override
-    {
-        m_paintsDone.push_back(window);
-        return false;
-    }
+    void NotifyChange(CObject* window, int) override { m_paintsDone.push_back(window); }
     std::vector<CObject*> m_paintsDone;
 };
 
