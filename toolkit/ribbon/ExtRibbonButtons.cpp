@@ -135,6 +135,24 @@ void CExtBarButton::GetSizeLevelRange(int& minLevel, int& maxLevel) const
         ChildButtonGetAt(i)->GetSizeLevelRange(minLevel, maxLevel);
 }
 
+void CExtBarButton::RibbonSetLevelAll(int mode)
+{
+    for (int i = 0; i < ChildButtonGetCount(); i++)
+    {
+        CExtBarButton* child = ChildButtonGetAt(i);
+        if (child->IsVisible() && !child->IsHidden())
+            child->SetRibbonSizeMode(mode);
+    }
+}
+
+CSize CExtBarButton::RibbonCalcDropDownSize()
+{
+    CWindowDC dc(NULL);
+    SIZE size = {0, 0};
+    g_PaintManagerHolder->GetRibbonButtonDropDownArrowSize(size, dc, GetRibbonSizeMode(), this);
+    return size;
+}
+
 // ---------------------------------------------------------------------------
 // The plain ribbon button
 

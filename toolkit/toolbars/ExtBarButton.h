@@ -217,6 +217,11 @@ public:
     // Lowers min and raises max to every level where the button (or one of its
     // children) changes its mode or rule flag.
     virtual void GetSizeLevelRange(int& minLevel, int& maxLevel) const;
+    // Every visible child that is not hidden takes the size mode.
+    virtual void RibbonSetLevelAll(int mode);
+    virtual int RibbonGetMinLevel() const { return 2; }
+    // The theme's drop-down arrow part in the current size mode.
+    virtual CSize RibbonCalcDropDownSize();
 
     // ---- child buttons -----------------------------------------------------------
     virtual bool IsParentOf(const CExtBarButton* button, bool bDirectOnly = false) const;

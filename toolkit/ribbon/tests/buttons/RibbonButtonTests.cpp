@@ -1,6 +1,6 @@
 // Ribbon buttons: text by size mode, icons generated from the other size
-// and kept in the node, the drop-down part in large mode, tab button texts
-// and the size-level range.
+// and kept in the node, the drop-down part in large mode, tab button texts,
+// the size-level range and the size mode given to all children.
 #include "RibbonButtonFixture.h"
 #include "../node/RibbonTestUtil.h"
 
@@ -157,4 +157,26 @@ TEST_F(RibbonGroupFixture, SizeLevelRangeSpansTheLevelsWhereModesChange)
     group->GetSizeLevelRange(minLevel, maxLevel);
     EXPECT_EQ(2, minLevel);
     EXPECT_EQ(10, maxLevel);
+}
+
+TEST_F(RibbonGroupFixture, SizeModeForAllChildrenSkipsHiddenAndInvisibleOnes)
+{
+    CExtRibbonNodeGroup groupNode(0, NULL, 0, _T("Group"));
+    std::unique_ptr<CExtRibbonButtonGroup> group(new CExtRibbonButtonGroup(&m_page));
+    group->SetCmdNode(&groupNode);
+    CExtRibbonNode* nodes[3];
+    for (CExtRibbonNode*& node : nodes)
+    {
+        node = new CExtRibbonNode(16, 16);
+        groupNode.InsertNode(NULL, node);
+        CFixedButton* button = Add(group.get(), 10, 10);
+        button->SetCmdNode(node);
+        node->SetSizeMode(CExtRibbonNode::modeLarge, 0);
+    }
+    group->ChildButtonGetAt(1)->ModifyStyle(CExtBarButton::kStyleHidden);
+    group->ChildButtonGetAt(2)->Show(false);
+    group->RibbonSetLevelAll(CExtRibbonNode::modeSmall);
+    EXPECT_EQ(CExtRibbonNode::modeSmall, nodes[0]->GetSizeMode(0));
+    EXPECT_EQ(CExtRibbonNode::modeLarge, nodes[1]->GetSizeMode(0));
+    EXPECT_EQ(CExtRibbonNode::modeLarge, nodes[2]->GetSizeMode(0));
 }
