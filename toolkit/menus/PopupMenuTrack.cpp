@@ -44,6 +44,22 @@ void PlayMenuSound(int kind)
     if (CExtSoundPlayer* player = g_SoundPlayerHolder.GetPlayer())
         player->PlayEventSound(kind);
 }
+
+// A drop-down that shows its last chosen child takes the child's command and,
+// when the receiver knows that command, the texts the child shows for it.
+void ShowChosenChild(CExtCustomizeCmdTreeNode* parent, CExtCustomizeCmdTreeNode* node, HWND receiver)
+{
+    const UINT id = node->GetCmdID(false);
+    parent->SetCmdID(id, true);
+    CExtCmdItem* cmd = ::IsWindow(receiver)
+                           ? g_CmdManagerHolder->GetCommand(g_CmdManagerHolder->GetProfileNameForWnd(receiver), id)
+                           : NULL;
+    if (cmd == NULL)
+        return;
+    // Whole texts: the parent's own display style decides what it shows.
+    parent->SetTextInToolbar(node->GetTextInToolbar(cmd, true));
+    parent->SetTextInMenu(node->GetTextInMenu(cmd, true));
+}
 } // namespace
 
 void CExtPopupMenuWnd::ItemFocusTracker_t::Enter()
@@ -613,7 +629,7 @@ void CExtPopupMenuWnd::ExecuteItem(MENUITEMDATA& item)
                 (pf & (idNode | CExtCustomizeCmdTreeNode::flagAutoChangeId)) ==
                     (idNode | CExtCustomizeCmdTreeNode::flagAutoChangeId) &&
                 (pf & colour) == 0)
-                parent->SetCmdID(node->GetCmdID(false), true);
+                ShowChosenChild(parent, node, m_hWndCmdReceiver);
         }
         else if (!item.IsExecutable() && (flags & (colour | idNode)) == (colour | idNode))
         {

@@ -1480,6 +1480,49 @@ TEST_F(MenuKeyboardTest, WithACustomizeSiteEnterOnASplitColourDropDownActivatesI
     }
 }
 
+// A drop-down that shows its last chosen child takes over the chosen child's
+// command and, when the receiver knows it, the texts the child shows for it.
+TEST_F(MenuKeyboardTest, ChoosingAChildOfADropDownThatShowsItsLastChoiceHandsTheParentItsCommandAndTexts)
+{
+    typedef CExtCustomizeCmdTreeNode Node;
+    const DWORD shows = Node::flagSeparatedDropDown | Node::flagAutoChangeId;
+    struct Case
+    {
+        const char* name;
+        DWORD parentFlags;
+        UINT childCommand;
+        UINT parentCommand;
+        LPCTSTR parentText;
+    } cases[] = {
+        {"a registered command", shows, 1003, 1003, _T("Command &3")},
+        {"a command the receiver does not know", shows, 1077, 1077, _T("Pick")},
+        {"a parent that keeps its own command", Node::flagSeparatedDropDown, 1003, 1050, _T("Pick")},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ActivationSite site;
+        m_frame->m_pSite = &site;
+        m_frame->log.clear();
+        Node parent(1050, 1050, NULL, c.parentFlags, _T("Pick"), _T("Pick"));
+        Node child(c.childCommand, c.childCommand, &parent);
+        CExtPopupMenuWnd* menu = TrackKeyMenu();
+        ASSERT_NE(nullptr, menu);
+        menu->GetItem(0).m_pNode = &child;
+        TypeKeys({VK_DOWN, VK_RETURN});
+        PumpUntil([&] { return LastCommand() != 0; });
+        EXPECT_EQ(1001u, LastCommand());
+        EXPECT_EQ(c.parentCommand, parent.GetCmdID(true));
+        EXPECT_EQ(1050u, parent.GetCmdID(false));
+        EXPECT_STREQ(c.parentText, (LPCTSTR)parent.GetTextInToolbar(NULL, true));
+        EXPECT_STREQ(c.parentText, (LPCTSTR)parent.GetTextInMenu(NULL, true));
+        EXPECT_TRUE(site.calls.empty());
+        CExtPopupMenuWnd::CancelMenuTracking();
+        PaintTestPump();
+        m_frame->m_pSite = NULL;
+    }
+}
+
 // In a personalised menu a hidden item's mnemonic shows the whole menu,
 // unless it names one command alone: that command runs at once.
 TEST_F(MenuKeyboardTest, AHiddenItemsMnemonicExpandsTheMenuUnlessItRunsItsOnlyCommand)
