@@ -121,7 +121,7 @@ LRESULT CALLBACK CExtPopupMenuWnd::KeyboardHookProc(int nCode, WPARAM wParam, LP
     }
     // No live menu: the hook goes with the tree, so only the key that found it
     // dying is swallowed; a modifier's key-up ends what is left and passes on.
-    if (CExtPopupToolbarTracking::Get().IsMenuTracking())
+    if (CExtPopupToolbarTracking::Get().IsMenuBarKeyboardTracking())
         return 1;
     if ((lParam & 0x80000000) != 0 && IsModifierKeyDown(lParam))
     {
@@ -322,7 +322,7 @@ void CExtPopupMenuWnd::GoBackOneLevel()
 
 void CExtPopupMenuWnd::PostBarStep(bool bNext)
 {
-    if (!CExtPopupToolbarTracking::Get().IsMenuTracking())
+    if (!CExtPopupToolbarTracking::Get().IsMenuBarKeyboardTracking())
         return;
     // Left and Right were already exchanged for a right-to-left menu: a
     // second exchange here would send the menu bar the wrong way.

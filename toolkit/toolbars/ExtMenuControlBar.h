@@ -114,8 +114,11 @@ public:
     const CString& GetWindowListMenuName() const { return m_strWindowListName; }
     // The menu bar that is in keyboard tracking mode, or null.
     static CExtMenuControlBar* FindKeyboardTrackingBar();
+    // The first menu bar with one of the given tracking-flag bits, or null.
+    static CExtMenuControlBar* FindBar(BYTE nTrackingFlag);
     // What the popup menus ask of the menu bars: a menu bar tracks its menus
-    // (its tracking mode, or the open drop-down is one of its buttons');
+    // (its tracking mode, or the open drop-down is one of its buttons' or
+    // its system menu);
     // stopping every menu bar's tracking; leaving every keyboard mode.
     static bool IsMenuBarTracking();
     static void StopAllTracking();

@@ -83,7 +83,7 @@ void CancelFocusMode()
 }
 } // namespace
 
-CExtMenuControlBar* CExtMenuControlBar::FindKeyboardTrackingBar()
+CExtMenuControlBar* CExtMenuControlBar::FindBar(BYTE nTrackingFlag)
 {
     if (!CExtControlBar::g_AllBars.IsBuilt())
         return NULL;
@@ -91,16 +91,24 @@ CExtMenuControlBar* CExtMenuControlBar::FindKeyboardTrackingBar()
     for (INT_PTR i = 0; i < all.GetSize(); i++)
     {
         CExtMenuControlBar* bar = DYNAMIC_DOWNCAST(CExtMenuControlBar, all[i]);
-        if (bar != NULL && bar->IsTrackingMode())
+        if (bar != NULL && (bar->m_nTrackingFlags & nTrackingFlag) != 0)
             return bar;
     }
     return NULL;
+}
+
+CExtMenuControlBar* CExtMenuControlBar::FindKeyboardTrackingBar()
+{
+    return FindBar(1);
 }
 
 bool CExtMenuControlBar::IsMenuBarTracking()
 {
     CExtBarButton* tracked = CExtBarButton::g_pTrackingMenuButton;
     if (g_bMenuTracking && tracked != NULL && tracked->GetBar() != NULL && tracked->GetBar()->IsMenuBarLike())
+        return true;
+    // The system menu the arrows reached past the last button is the bar's too.
+    if (g_bMenuTracking && FindBar(2) != NULL)
         return true;
     return FindKeyboardTrackingBar() != NULL;
 }

@@ -1190,9 +1190,16 @@ DWORD FakeClock()
     return g_fakeNow;
 }
 
-// Plays a menu bar that tracks its menus with the keyboard.
 // A menu bar whose drop-down menu is open.
 class MenuBarDouble : public CExtPopupToolbarTracking
+{
+public:
+    bool IsMenuTracking() override { return true; }
+    bool IsMenuBarKeyboardTracking() override { return true; }
+};
+
+// A tool bar (not the menu bar) whose button's drop-down menu is open.
+class ToolBarDropDownDouble : public CExtPopupToolbarTracking
 {
 public:
     bool IsMenuTracking() override { return true; }
@@ -1663,13 +1670,21 @@ TEST_F(MenuKeyboardTest, LeftAndRightAtTheTopAskTheMenuBarForItsNeighbours)
     EXPECT_EQ(1, m_frame->Count(CExtPopupMenuWnd::g_nMsgPopupNext));
     CExtPopupMenuWnd::CancelMenuTracking();
 
-    // Without a menu bar nothing is posted.
-    CExtPopupToolbarTracking::Install(NULL);
-    m_frame->log.clear();
-    ASSERT_NE(nullptr, TrackKeyMenu());
-    TypeKeys({VK_LEFT, VK_RIGHT});
-    PumpUntil([] { return false; });
-    EXPECT_EQ(0, m_frame->Count(CExtPopupMenuWnd::g_nMsgPopupPrev) + m_frame->Count(CExtPopupMenuWnd::g_nMsgPopupNext));
+    // Without a menu bar, or under a tool bar's drop-down, nothing is posted.
+    ToolBarDropDownDouble toolBar;
+    for (CExtPopupToolbarTracking* tracking : {(CExtPopupToolbarTracking*)NULL, (CExtPopupToolbarTracking*)&toolBar})
+    {
+        SCOPED_TRACE(tracking == NULL ? "no bar" : "a tool bar's drop-down");
+        CExtPopupToolbarTracking::Install(tracking);
+        m_frame->log.clear();
+        ASSERT_NE(nullptr, TrackKeyMenu());
+        TypeKeys({VK_LEFT, VK_RIGHT});
+        PumpUntil([] { return false; });
+        EXPECT_EQ(0, m_frame->Count(CExtPopupMenuWnd::g_nMsgPopupPrev) +
+                         m_frame->Count(CExtPopupMenuWnd::g_nMsgPopupNext));
+        CExtPopupMenuWnd::CancelMenuTracking();
+        PaintTestPump();
+    }
 }
 
 TEST_F(MenuKeyboardTest, FastRepeatsAreDroppedAndAReceiverCanTakeKeysOver)
@@ -1750,21 +1765,30 @@ TEST_F(MenuKeyboardTest, AKeyThatFindsNoLiveMenuIsSwallowedUnlessAModifierIsRele
     // The hook is gone once the tree closes; this is the key that reached it
     // while the tree was going.
     ASSERT_TRUE(g_PopupMenuSite.IsEmpty());
+    MenuBarDouble menuBar;
+    ToolBarDropDownDouble toolBar;
     struct Case
     {
         const char* name;
+        CExtPopupToolbarTracking* tracking;
         WPARAM key;
         LPARAM data;
         LRESULT result;
     } cases[] = {
-        {"key-down", 'Q', 1, 1},
-        {"key-up", 'Q', (LPARAM)0xC0000001, 1},
-        {"key-down with alt", 'Q', (LPARAM)0x20000001, 1},
-        {"key-up with alt", VK_MENU, (LPARAM)0xE0000001, 0},
+        {"key-down", NULL, 'Q', 1, 1},
+        {"key-up", NULL, 'Q', (LPARAM)0xC0000001, 1},
+        {"key-down with alt", NULL, 'Q', (LPARAM)0x20000001, 1},
+        {"key-up with alt", NULL, VK_MENU, (LPARAM)0xE0000001, 0},
+        // The menu bar's keyboard tracking keeps every key; a tool bar's
+        // drop-down does not.
+        {"key-up with alt under the menu bar", &menuBar, VK_MENU, (LPARAM)0xE0000001, 1},
+        {"key-up with alt under a tool bar", &toolBar, VK_MENU, (LPARAM)0xE0000001, 0},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
+        CExtPopupToolbarTracking::Install(c.tracking);
         EXPECT_EQ(c.result, CExtPopupMenuWnd::KeyboardHookProc(HC_ACTION, c.key, c.data));
     }
+    CExtPopupToolbarTracking::Install(NULL);
 }

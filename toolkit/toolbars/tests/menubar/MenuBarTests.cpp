@@ -445,6 +445,36 @@ TEST_F(MenuBarTest, RightPastTheLastMenuOpensTheSystemMenuAndThenTheFirstMenu)
     ASSERT_NE(nullptr, TopMenu());
 }
 
+// The arrows step along the bar from a menu the mouse opened as well, past
+// the last menu through the system menu.
+TEST_F(MenuBarTest, TheArrowsStepOnFromAMenuOpenedByAClick)
+{
+    Create();
+    const CPoint at = ScreenRect(2).CenterPoint();
+    INPUT in[3] = {};
+    for (INPUT& i : in)
+    {
+        i.type = INPUT_MOUSE;
+        i.mi.dx = (LONG)((at.x * 65536LL + 32768) / ::GetSystemMetrics(SM_CXSCREEN));
+        i.mi.dy = (LONG)((at.y * 65536LL + 32768) / ::GetSystemMetrics(SM_CYSCREEN));
+        i.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    }
+    in[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
+    in[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
+    ::SendInput(3, in, sizeof(INPUT));
+    PumpFor(300);
+    ASSERT_EQ(2, pBar->GetTrackingButtonIndex());
+    EXPECT_FALSE(pBar->IsTrackingMode());
+    Tap(VK_RIGHT, 300);
+    ASSERT_EQ(3, pBar->GetTrackingButtonIndex());
+    Tap(VK_RIGHT, 300);
+    EXPECT_NE(0, pBar->m_nTrackingFlags & 2);
+    ASSERT_NE(nullptr, TopMenu());
+    Tap(VK_RIGHT, 300);
+    EXPECT_EQ(0, pBar->GetTrackingButtonIndex());
+    ASSERT_NE(nullptr, TopMenu());
+}
+
 TEST_F(MenuBarTest, AltDoesNothingWhileAComboBoxIsDroppedDown)
 {
     Create();
