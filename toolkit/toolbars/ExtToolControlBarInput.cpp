@@ -874,18 +874,19 @@ void CExtToolControlBar::OnTimer(UINT_PTR nIDEvent)
             CWnd::CancelToolTips();
             return;
         }
-        // The poll only watches the pointer leave the hover button. A pressed
-        // button keeps the mouse: the moves decide its look, and a pointer
-        // dragged off and back must still find it pressed.
+        // The poll only watches the pointer leave the hover button.
         POINT cursor;
-        if (m_nBtnIdxHover < 0 || m_nBtnIdxCapture >= 0 || !::GetCursorPos(&cursor))
+        if (m_nBtnIdxHover < 0 || !::GetCursorPos(&cursor))
             return;
         ScreenToClient(&cursor);
         if (HitTestButton(cursor.x, cursor.y) == m_nBtnIdxHover)
             return;
         KillTimer(kTimerHover);
-        // An open popup menu owns the pointer; its closing re-evaluates the hover.
-        if (!CExtPopupMenuWnd::IsMenuTracking())
+        // A pressed button keeps the mouse: the moves decide its look, a
+        // pointer dragged off and back must still find it pressed, and the
+        // release polls again. An open popup menu owns the pointer; its
+        // closing re-evaluates the hover.
+        if (m_nBtnIdxCapture < 0 && !CExtPopupMenuWnd::IsMenuTracking())
             UpdateHover(cursor.x, cursor.y);
         return;
     }

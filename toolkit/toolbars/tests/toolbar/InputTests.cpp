@@ -127,10 +127,12 @@ TEST_F(InputTest, ThePollLetsAPressDraggedOffTheBarAndBackGiveItsCommand)
     ::SetCursorPos(away.x, away.y);
     f.pBar->SendMessage(WM_TIMER, 9950);
     EXPECT_EQ(f.pBar->m_hWnd, ::GetCapture()) << "the press keeps the mouse";
+    EXPECT_FALSE(::KillTimer(f.pBar->m_hWnd, 9950)) << "the poll stops once the pointer leaves";
     ::SetCursorPos(screen.x, screen.y);
     Send(WM_MOUSEMOVE, pt);
     EXPECT_TRUE(f.Button(ID_TB_CUT)->IsPressed());
     Send(WM_LBUTTONUP, pt);
+    EXPECT_TRUE(::KillTimer(f.pBar->m_hWnd, 9950)) << "the release polls again";
     PumpPending();
     EXPECT_EQ(std::vector<UINT>{ID_TB_CUT}, f.pFrame->m_commands);
 }
