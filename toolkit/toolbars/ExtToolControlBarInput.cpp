@@ -786,7 +786,7 @@ bool CExtToolControlBar::OnTrackingMouseMove(UINT nFlags, int x, int y)
     if (b == NULL)
     {
         const HWND hWnd = m_hWnd;
-        const bool changed = UpdateHover(x, y);
+        const bool changed = UpdateHover(-1, -1, true);
         if (!::IsWindow(hWnd))
             return true;
         // An idle bar keeps no capture once the pointer rests over it.

@@ -53,6 +53,12 @@ protected:
     {
         f.pBar->SendMessage(msg, msg == WM_MOUSEMOVE ? 0 : MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
     }
+    // Puts the real pointer at a point of the bar's client area.
+    void PointerTo(CPoint pt)
+    {
+        f.pBar->ClientToScreen(&pt);
+        ASSERT_TRUE(::SetCursorPos(pt.x, pt.y));
+    }
     ToolBarFrame f;
 };
 
@@ -135,6 +141,19 @@ TEST_F(InputTest, ThePollLetsAPressDraggedOffTheBarAndBackGiveItsCommand)
     EXPECT_TRUE(::KillTimer(f.pBar->m_hWnd, 9950)) << "the release polls again";
     PumpPending();
     EXPECT_EQ(std::vector<UINT>{ID_TB_CUT}, f.pFrame->m_commands);
+}
+
+// A move read late from the queue tells where the pointer was: the button
+// under the pointer now is the one that lights.
+TEST_F(InputTest, AMoveLightsTheButtonUnderThePointerNotTheOneWhereTheMoveHappened)
+{
+    f.Create();
+    f.Activate();
+    ASSERT_NO_FATAL_FAILURE(PointerTo(f.Centre(ID_TB_CUT)));
+    Send(WM_MOUSEMOVE, f.Centre(ID_TB_PRINT));
+    EXPECT_EQ(f.pBar->CommandToIndex(ID_TB_CUT), f.pBar->GetHoverButton());
+    EXPECT_TRUE(f.Button(ID_TB_CUT)->IsHover());
+    EXPECT_FALSE(f.Button(ID_TB_PRINT)->IsHover());
 }
 
 TEST_F(InputTest, ADisabledButtonTakesNoPressAndASeparatorNoCommand)
