@@ -256,8 +256,9 @@ public:
 protected:
     void PlaceContentExpand(const CRect& rcClient, CRect& rcUsable, bool bHorz, bool bFloat);
     // The bar's own tip of the hovered button: its text in the shared tip
-    // window, or its node's screen tip in the bar's screen-tip window.
-    void ShowHoverTip(CPoint point);
+    // window, or its node's screen tip in the bar's screen-tip window. True
+    // when a tip already on screen was moved over another rectangle.
+    bool ShowHoverTip(CPoint point);
     void HideScreenTip();
     void DeleteButton(CExtBarButton* button);
     void RemoveDraggedButton(int index);

@@ -723,7 +723,15 @@ void CExtToolControlBar::HideScreenTip()
         m_pScreenTipWnd->Hide();
 }
 
-void CExtToolControlBar::ShowHoverTip(CPoint point)
+namespace
+{
+bool IsTipOnScreenElsewhere(CExtPopupMenuTipWnd* tip, const CRect& area)
+{
+    return tip->GetSafeHwnd() != NULL && tip->IsWindowVisible() && !::EqualRect(&tip->m_rcExcludeArea, &area);
+}
+} // namespace
+
+bool CExtToolControlBar::ShowHoverTip(CPoint point)
 {
     CExtBarButton* b = GetButtonPtr(m_nBtnIdxHover);
     CExtCustomizeSite* site = GetBarCustomizeSite();
@@ -732,7 +740,7 @@ void CExtToolControlBar::ShowHoverTip(CPoint point)
         (site != NULL && site->IsCustomizeMode()))
     {
         HideScreenTip();
-        return;
+        return false;
     }
     TOOLINFO ti = {};
     ti.cbSize = sizeof(ti);
@@ -740,14 +748,16 @@ void CExtToolControlBar::ShowHoverTip(CPoint point)
     if (b->OnToolHitTest(point, &ti) <= 0 || ti.lpszText == NULL || ti.lpszText == LPSTR_TEXTCALLBACK)
     {
         HideScreenTip();
-        return;
+        return false;
     }
     CRect area(ti.rect);
     ClientToScreen(&area);
     CExtCustomizeCmdScreenTip* screenTip = b->ScreenTipAt(point);
+    bool moved = false;
     if (screenTip == NULL || _tcscmp(ti.lpszText, _T("ScreenTip")) != 0)
     {
         HideScreenTip();
+        moved = *ti.lpszText != 0 && IsTipOnScreenElsewhere((CExtPopupMenuTipWnd*)tipWnd, area);
         ShowToolTip(tipWnd, area, ti.lpszText);
     }
     else
@@ -761,12 +771,14 @@ void CExtToolControlBar::ShowHoverTip(CPoint point)
         // The same tip over the same part stays as it is.
         if (m_pScreenTipWnd->GetSafeHwnd() == NULL || !::EqualRect(&m_pScreenTipWnd->m_rcExcludeArea, &area))
         {
+            moved = IsTipOnScreenElsewhere(m_pScreenTipWnd, area);
             m_pScreenTipWnd->Hide();
             m_pScreenTipWnd->m_cmdScreenTip = tip;
             m_pScreenTipWnd->Show(this, &area);
         }
     }
     free(ti.lpszText);
+    return moved;
 }
 
 bool CExtToolControlBar::OnTrackingMouseMove(UINT nFlags, int x, int y)
@@ -793,8 +805,8 @@ bool CExtToolControlBar::OnTrackingMouseMove(UINT nFlags, int x, int y)
         if (::GetCapture() == m_hWnd && m_nBtnIdxHover < 0 && m_nBtnIdxCapture < 0 && m_nBtnIdxMenuTracking < 0 &&
             IsScreenPointOverBar(point))
             ReleaseCapture();
-        ShowHoverTip(point);
-        return changed || CExtControlBar::OnTrackingMouseMove(nFlags, x, y);
+        const bool tipMoved = ShowHoverTip(point);
+        return changed || tipMoved || CExtControlBar::OnTrackingMouseMove(nFlags, x, y);
     }
     // Pressed while the pointer is over the captured button only.
     const bool onIt = HitTestButton(x, y) == m_nBtnIdxCapture;

@@ -7,6 +7,7 @@
 #include "PaintManager.h"
 #include "PopupMenuSite.h"
 #include "PopupMenuWnd.h"
+#include "PopupTipWnd.h"
 
 #include <functional>
 #include <string>
@@ -154,6 +155,32 @@ TEST_F(InputTest, AMoveLightsTheButtonUnderThePointerNotTheOneWhereTheMoveHappen
     EXPECT_EQ(f.pBar->CommandToIndex(ID_TB_CUT), f.pBar->GetHoverButton());
     EXPECT_TRUE(f.Button(ID_TB_CUT)->IsHover());
     EXPECT_FALSE(f.Button(ID_TB_PRINT)->IsHover());
+}
+
+// The move tells its caller it did something when it moved a tip already on
+// screen over the hover button, though the hover itself did not change.
+TEST_F(InputTest, AMoveThatBringsATipOnScreenOverTheHoverButtonSaysItDidSomething)
+{
+    f.Create();
+    f.Activate();
+    CExtPopupMenuTipWnd* tip = (CExtPopupMenuTipWnd*)f.pBar->GetToolTipWnd();
+    ASSERT_NE(nullptr, tip);
+    const CPoint cut = f.Centre(ID_TB_CUT);
+    ASSERT_NO_FATAL_FAILURE(PointerTo(cut));
+    f.pBar->UpdateHover(-1, -1, false);
+    ASSERT_EQ(f.pBar->CommandToIndex(ID_TB_CUT), f.pBar->GetHoverButton());
+    CRect cutRect = f.Button(ID_TB_CUT)->Rect(), elsewhere = f.Button(ID_TB_PRINT)->Rect();
+    f.pBar->ClientToScreen(&cutRect);
+    f.pBar->ClientToScreen(&elsewhere);
+    tip->SetTipType(CExtPopupMenuTipWnd::kTypeRectCursor);
+    tip->SetText(_T("Print"));
+    ASSERT_TRUE(tip->Show(f.pBar, &elsewhere, true));
+    ASSERT_TRUE(tip->IsWindowVisible());
+    EXPECT_TRUE(f.pBar->OnTrackingMouseMove(0, cut.x, cut.y));
+    EXPECT_EQ(cutRect, CRect(tip->m_rcExcludeArea));
+    EXPECT_STREQ(_T("Cut"), tip->GetText());
+    EXPECT_FALSE(f.pBar->OnTrackingMouseMove(0, cut.x, cut.y)) << "the tip is already there";
+    tip->Hide();
 }
 
 TEST_F(InputTest, ADisabledButtonTakesNoPressAndASeparatorNoCommand)
