@@ -221,6 +221,8 @@ public:
     {
         kOptShowHidePanels = 0x01,
         kOptPanelLayout = 0x02,
+        // A bar in a dialog that paints its chevron's joint as a framed bar does.
+        kOptFramedLook = 0x04,
         kOptKeyTips = 0x10,
     };
     enum : BYTE

@@ -201,7 +201,8 @@ void CExtToolControlBar::PaintTrackedButtonInMenu(LPVOID cookie, CDC& dc, CExtPo
         return;
     // Such a chevron draws its joint with the bar's background itself.
     if (button == bar->m_pContentExpand && !bar->IsKindOf(RUNTIME_CLASS(CExtMenuControlBar)) &&
-        pm->IsInheritedBackgroundEnabled(bar) && !(bar->m_dwBarFlags & kNonFrameParent) &&
+        pm->IsInheritedBackgroundEnabled(bar) &&
+        (!(bar->m_dwBarFlags & kNonFrameParent) || (bar->m_nOptions & kOptFramedLook) != 0) &&
         dc.GetDeviceCaps(BITSPIXEL) > 8)
         return;
     CPoint barOrigin(0, 0), menuOrigin(0, 0);

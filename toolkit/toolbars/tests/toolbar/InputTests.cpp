@@ -659,6 +659,24 @@ public:
     }
 };
 
+// Runs the painter the open menu holds for the area it opened from, into a
+// memory bitmap. Wrap in ASSERT_NO_FATAL_FAILURE.
+void PaintUnderMenu(CExtToolControlBar* bar, CExtPopupMenuWnd* open)
+{
+    ASSERT_EQ((void*)&CExtToolControlBar::PaintTrackedButtonInMenu, open->m_pfnItemPaintCallback);
+    ASSERT_EQ((void*)bar, open->m_pCallbackCookie);
+    CRect area(open->m_rcExcludeArea);
+    open->ScreenToClient(&area);
+    CClientDC screen(NULL);
+    CDC dc;
+    CBitmap bitmap;
+    ASSERT_TRUE(dc.CreateCompatibleDC(&screen) && bitmap.CreateCompatibleBitmap(&screen, 400, 400));
+    CBitmap* old = dc.SelectObject(&bitmap);
+    ((CExtPopupMenuWnd::PaintCombinedContentFn)open->m_pfnItemPaintCallback)(open->m_pCallbackCookie, dc, *open, area,
+                                                                             1);
+    dc.SelectObject(old);
+}
+
 TEST_F(InputTest, AnOpenMenuHasItsButtonPaintedUnderItNeitherPressedNorHotAndMarkedForTheThemes)
 {
     f.Create();
@@ -673,19 +691,7 @@ TEST_F(InputTest, AnOpenMenuHasItsButtonPaintedUnderItNeitherPressedNorHotAndMar
     CExtPopupMenuWnd* open = CExtPopupMenuSite::GetValidTopMenu();
     ASSERT_NE(nullptr, open);
     const UINT before = f.Button(ID_TB_SAVE)->GetStyle();
-    // The menu holds the bar's painter for the area it opened from.
-    ASSERT_EQ((void*)&CExtToolControlBar::PaintTrackedButtonInMenu, open->m_pfnItemPaintCallback);
-    ASSERT_EQ((void*)f.pBar, open->m_pCallbackCookie);
-    CRect area(open->m_rcExcludeArea);
-    open->ScreenToClient(&area);
-    CClientDC screen(NULL);
-    CDC dc;
-    CBitmap bitmap;
-    ASSERT_TRUE(dc.CreateCompatibleDC(&screen) && bitmap.CreateCompatibleBitmap(&screen, 400, 400));
-    CBitmap* old = dc.SelectObject(&bitmap);
-    ((CExtPopupMenuWnd::PaintCombinedContentFn)open->m_pfnItemPaintCallback)(open->m_pCallbackCookie, dc, *open, area,
-                                                                             1);
-    dc.SelectObject(old);
+    ASSERT_NO_FATAL_FAILURE(PaintUnderMenu(f.pBar, open));
     EXPECT_EQ(f.Button(ID_TB_SAVE), theme->m_pButton);
     EXPECT_EQ(0u, theme->m_nStyle & 0x30002u);
     EXPECT_FALSE(theme->m_bHover);
@@ -695,6 +701,40 @@ TEST_F(InputTest, AnOpenMenuHasItsButtonPaintedUnderItNeitherPressedNorHotAndMar
     EXPECT_EQ(nullptr, CExtToolControlBar::g_pBtnPaintedUnderMenu);
     EXPECT_EQ(before, f.Button(ID_TB_SAVE)->GetStyle()); // the button's own state comes back
     EXPECT_TRUE(f.Button(ID_TB_SAVE)->IsHover());
+    CExtPopupMenuWnd::CancelMenuTracking();
+    PumpPending();
+    g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
+}
+
+// A theme with inherited backgrounds draws a framed bar's chevron joined to
+// its menu itself; a bar in a dialog has it painted, unless it asks for the
+// framed look.
+TEST_F(InputTest, AChevronUnderItsMenuIsPaintedOnlyInADialogWithoutTheFramedLook)
+{
+    f.Create();
+    CTrackedBackgroundTheme* theme = new CTrackedBackgroundTheme;
+    g_PaintManagerHolder.InstallPaintManager(theme);
+    CExtBarContentExpandButton* ce = f.pBar->GetContentExpandButton();
+    ASSERT_NE(nullptr, ce);
+    ASSERT_TRUE(f.pBar->TrackButtonMenu(f.pBar->FindButtonIndex(ce), false, false, true));
+    CExtPopupMenuWnd* open = CExtPopupMenuSite::GetValidTopMenu();
+    ASSERT_NE(nullptr, open);
+    const DWORD flags = f.pBar->m_dwBarFlags;
+    const BYTE options = f.pBar->m_nOptions;
+    const struct
+    {
+        bool inDialog, framedLook, painted;
+    } cases[] = {{false, false, false}, {true, false, true}, {true, true, false}};
+    for (const auto& c : cases)
+    {
+        f.pBar->m_dwBarFlags = c.inDialog ? flags | CExtControlBar::kNonFrameParent : flags;
+        f.pBar->m_nOptions = c.framedLook ? options | CExtToolControlBar::kOptFramedLook : options;
+        theme->m_pButton = nullptr;
+        ASSERT_NO_FATAL_FAILURE(PaintUnderMenu(f.pBar, open));
+        EXPECT_EQ(c.painted ? ce : nullptr, theme->m_pButton) << c.inDialog << c.framedLook;
+    }
+    f.pBar->m_dwBarFlags = flags;
+    f.pBar->m_nOptions = options;
     CExtPopupMenuWnd::CancelMenuTracking();
     PumpPending();
     g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
