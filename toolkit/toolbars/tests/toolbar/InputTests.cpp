@@ -60,6 +60,25 @@ protected:
         f.pBar->ClientToScreen(&pt);
         ASSERT_TRUE(::SetCursorPos(pt.x, pt.y));
     }
+    // Shows a window over a rectangle of the bar's client area, above the bar.
+    void Cover(CWnd& w, CRect rc)
+    {
+        f.pBar->ClientToScreen(&rc);
+        ASSERT_TRUE(
+            w.CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, AfxRegisterWndClass(0), _T("cover"), WS_POPUP, rc, NULL, 0));
+        w.ShowWindow(SW_SHOWNA);
+        PumpPending();
+        ASSERT_EQ(w.m_hWnd, ::WindowFromPoint(rc.CenterPoint()));
+    }
+    // Covers the right half of a button; `bare` and `covered` are points of
+    // its two halves. Wrap in ASSERT_NO_FATAL_FAILURE.
+    void CoverRightHalf(UINT id, CWnd& w, CPoint& bare, CPoint& covered)
+    {
+        const CRect rc = f.Button(id)->Rect();
+        bare = CPoint(rc.left + 2, rc.CenterPoint().y);
+        covered = CPoint(rc.right - 2, rc.CenterPoint().y);
+        Cover(w, CRect(rc.CenterPoint().x, rc.top, rc.right, rc.bottom));
+    }
     ToolBarFrame f;
 };
 
@@ -142,6 +161,64 @@ TEST_F(InputTest, ThePollLetsAPressDraggedOffTheBarAndBackGiveItsCommand)
     EXPECT_TRUE(::KillTimer(f.pBar->m_hWnd, 9950)) << "the release polls again";
     PumpPending();
     EXPECT_EQ(std::vector<UINT>{ID_TB_CUT}, f.pFrame->m_commands);
+}
+
+// With the mouse held, a point over another window is off every button, even
+// one lying within the pressed button's rectangle.
+TEST_F(InputTest, APressedButtonLooksUnpressedUnderAWindowLyingOnItAndPressedBesideIt)
+{
+    f.Create();
+    f.Activate();
+    CWnd cover;
+    CPoint bare, covered;
+    ASSERT_NO_FATAL_FAILURE(CoverRightHalf(ID_TB_SAVE, cover, bare, covered));
+    ASSERT_NO_FATAL_FAILURE(PointerTo(bare));
+    Send(WM_LBUTTONDOWN, bare);
+    ASSERT_TRUE(f.Button(ID_TB_SAVE)->IsPressed());
+    for (const auto& step : {std::make_pair(covered, false), std::make_pair(bare, true)})
+    {
+        ASSERT_NO_FATAL_FAILURE(PointerTo(step.first));
+        Send(WM_MOUSEMOVE, step.first);
+        EXPECT_EQ(step.second, f.Button(ID_TB_SAVE)->IsPressed()) << step.first.x;
+        EXPECT_EQ(f.pBar->m_hWnd, ::GetCapture()) << step.first.x;
+    }
+    Send(WM_LBUTTONUP, bare);
+    PumpPending();
+    EXPECT_EQ(std::vector<UINT>{ID_TB_SAVE}, f.pFrame->m_commands);
+}
+
+// A release off the pressed button gives nothing, and the button takes the
+// frame's update again: its handler may have changed its mind meanwhile.
+TEST_F(InputTest, AReleaseOffThePressedButtonGivesNoCommandAndUpdatesTheButtonAgain)
+{
+    f.Create();
+    f.Activate();
+    CWnd cover;
+    CPoint bare, covered;
+    ASSERT_NO_FATAL_FAILURE(CoverRightHalf(ID_TB_COPY, cover, bare, covered));
+    CExtBarButton* copy = f.Button(ID_TB_COPY);
+    const UINT both = CExtBarButton::kStylePressed | CExtBarButton::kStyleChecked;
+    const struct
+    {
+        const char* name;
+        CPoint release;
+    } cases[] = {{"over a window lying on the button", covered}, {"over another button", f.Centre(ID_TB_PRINT)}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        f.pFrame->m_commands.clear();
+        f.pFrame->m_nCopyCheck = 0;
+        Send(WM_LBUTTONDOWN, bare);
+        ASSERT_EQ(CExtBarButton::kStylePressed, copy->GetStyle() & both);
+        ASSERT_EQ(f.pBar->m_hWnd, ::GetCapture());
+        f.pFrame->m_nCopyCheck = 1;
+        ASSERT_NO_FATAL_FAILURE(PointerTo(c.release));
+        Send(WM_LBUTTONUP, c.release);
+        EXPECT_EQ(CExtBarButton::kStyleChecked, copy->GetStyle() & both);
+        EXPECT_NE(f.pBar->m_hWnd, ::GetCapture());
+        PumpPending();
+        EXPECT_TRUE(f.pFrame->m_commands.empty());
+    }
 }
 
 // A move read late from the queue tells where the pointer was: the button
