@@ -383,7 +383,7 @@ void CExtGridCellStringDM::SetProviderString(LPCTSTR pStr)
         {
             if (m_pDataProvider == NULL)
                 AfxThrowMemoryException();
-            m_pStr = m_pDataProvider->StringDup(pStr);
+            m_pStr = m_pDataProvider->DuplicateString(pStr);
         }
     }
     ModifyStyleEx(0, __EGCS_EX_EMPTY);

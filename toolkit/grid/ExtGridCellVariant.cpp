@@ -559,7 +559,7 @@ void CExtGridCellVariant::GetInplaceValueText(CString& strText, const VARIANT* p
     GetValueText(strText, pValue);
 }
 
-void CExtGridCellVariant::StepInplaceValue(HWND hWndInplaceControl, bool bUp, bool bSelectAll)
+void CExtGridCellVariant::SpinInplaceValue(HWND hWndInplaceControl, bool bUp, bool bSelectAll)
 {
     if (hWndInplaceControl == NULL || !::IsWindow(hWndInplaceControl))
         return;
@@ -622,7 +622,7 @@ bool CExtGridCellVariant::FilterInplaceKey(HWND hWndInplaceControl, CExtGridWnd&
         (wndGrid.GetGridStyle() & 0x40) == 0)
     {
         if (bKeyDownEvent)
-            StepInplaceValue(hWndInplaceControl, nChar == VK_UP, true);
+            SpinInplaceValue(hWndInplaceControl, nChar == VK_UP, true);
         return true;
     }
     return CExtGridCellEx::FilterInplaceKey(hWndInplaceControl, wndGrid, nChar, nRepCnt, nFlags, bKeyDownEvent);
@@ -636,7 +636,7 @@ bool CExtGridCellVariant::FilterInplaceMessage(HWND hWndInplaceControl, CExtGrid
     {
         const short delta = (short)HIWORD(wParam);
         if (delta != 0)
-            StepInplaceValue(hWndInplaceControl, delta > 0, false);
+            SpinInplaceValue(hWndInplaceControl, delta > 0, false);
         return true;
     }
     return CExtGridCellEx::FilterInplaceMessage(hWndInplaceControl, wndGrid, nMessage, wParam, lParam);

@@ -53,7 +53,7 @@ public:
     // Steps the value typed in the editor (or the own value when the text
     // does not convert), tells the grid and writes the result back in the
     // editor's form, so that a stepped value commits unchanged.
-    void StepInplaceValue(HWND hWndInplaceControl, bool bUp, bool bSelectAll);
+    void SpinInplaceValue(HWND hWndInplaceControl, bool bUp, bool bSelectAll);
 
     // --- base cell slots ---------------------------------------------------
     void Serialize(CArchive& ar) override;

@@ -12,7 +12,7 @@ void CExtGridDataProvider::Serialize(CArchive& ar)
     (void)ar;
 }
 
-LPTSTR CExtGridDataProvider::StringDup(LPCTSTR pStr)
+LPTSTR CExtGridDataProvider::DuplicateString(LPCTSTR pStr)
 {
     if (pStr == NULL)
         return NULL;

@@ -107,7 +107,7 @@ public:
     virtual void FreeString(LPTSTR pStr) = 0;
     // A copy of the text in the provider's string memory; null for a null
     // text or when memory runs out.
-    LPTSTR StringDup(LPCTSTR pStr);
+    LPTSTR DuplicateString(LPCTSTR pStr);
 
     virtual bool InsertStoredColumns(ULONG nColNo, ULONG nInsertCount) = 0;
     virtual bool InsertStoredRows(ULONG nRowNo, ULONG nInsertCount) = 0;

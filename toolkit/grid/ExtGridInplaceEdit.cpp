@@ -350,7 +350,7 @@ LRESULT CExtGridInplaceEdit::ChangeText(UINT message, WPARAM wParam, LPARAM lPar
         return result;
     if (!CheckValue(false))
         RestoreText(before, selStart, selEnd);
-    else if ((m_cell.GetStyleEx() & __EGCS_EX_AUTO_WIDTH) != 0)
+    else if (m_cell.IsExStyle800())
         WidenToText();
     return result;
 }

@@ -332,7 +332,7 @@ private:
     bool SerializeOuterFilters(CArchive& ar, bool inRow, bool nearSide, LONG outer, bool redraw, bool throwErrors);
     bool CollectSeriesValues(CExtArray& values, bool column, LONG index);
     bool IsHeaderFlagClear(bool column, LONG index, bool skip);
-    void PrepareFilterValues(bool column, LONG index, bool nearSide, LONG outer);
+    void RefreshFilterValues(bool column, LONG index, bool nearSide, LONG outer);
     // Re-applies a filter that now rejects the changed cell; true when one did.
     bool ReapplyFiltersFor(CExtGridCell& cell, LONG column, LONG row);
     // Highlight of a cell while an outer cell is pressed or dragged.

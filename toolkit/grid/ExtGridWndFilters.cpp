@@ -196,7 +196,7 @@ bool CExtGridWnd::CollectRowValues(CExtArray& values, LONG row)
     return CollectSeriesValues(values, false, row);
 }
 
-void CExtGridWnd::PrepareFilterValues(bool column, LONG index, bool nearSide, LONG outer)
+void CExtGridWnd::RefreshFilterValues(bool column, LONG index, bool nearSide, LONG outer)
 {
     LONG count = column ? GetColumnCount() : GetRowCount();
     LONG first = index < 0 ? 0 : index, last = index < 0 ? count - 1 : index;
@@ -218,12 +218,12 @@ void CExtGridWnd::PrepareFilterValues(bool column, LONG index, bool nearSide, LO
 
 void CExtGridWnd::RefreshColumnFilterValues(LONG column, bool top, LONG outerRow)
 {
-    PrepareFilterValues(true, column, top, outerRow);
+    RefreshFilterValues(true, column, top, outerRow);
 }
 
 void CExtGridWnd::RefreshRowFilterValues(LONG row, bool left, LONG outerColumn)
 {
-    PrepareFilterValues(false, row, left, outerColumn);
+    RefreshFilterValues(false, row, left, outerColumn);
 }
 
 bool CExtGridWnd::IsHeaderFlagClear(bool column, LONG index, bool skip)

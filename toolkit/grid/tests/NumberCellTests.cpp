@@ -152,7 +152,7 @@ TEST(NumberCell, SteppingInTheEditorWritesThePlainFormBack)
     ASSERT_TRUE(edit != NULL);
     CExtGridCellNumber cell;
     cell.Assign(Value(VT_R8, 7.0));
-    cell.StepInplaceValue(edit, true, true);
+    cell.SpinInplaceValue(edit, true, true);
     TCHAR text[64] = {};
     ::GetWindowText(edit, text, 64);
     EXPECT_STREQ(text, _T("1235,5")) << "the typed value steps, in the editor's form";
@@ -161,7 +161,7 @@ TEST(NumberCell, SteppingInTheEditorWritesThePlainFormBack)
     EXPECT_EQ(cell.dblVal, 1235.5);
 
     ::SetWindowText(edit, _T("junk"));
-    cell.StepInplaceValue(edit, false, false);
+    cell.SpinInplaceValue(edit, false, false);
     ::GetWindowText(edit, text, 64);
     EXPECT_STREQ(text, _T("1234,5")) << "text that does not convert steps the cell's own value";
     ::DestroyWindow(edit);
