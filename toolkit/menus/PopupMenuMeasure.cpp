@@ -276,7 +276,7 @@ CExtPopupMenuWnd* CExtPopupMenuWnd::GetRibbonFileMenuParent() const
 int CExtPopupMenuWnd::GetTearOffBarHeight() const
 {
     CExtPaintManager* pm = GetMenuPaintManager();
-    return pm != NULL ? pm->GetConstantEight() : 0;
+    return pm != NULL ? pm->GetConstant96() : 0;
 }
 
 bool CExtPopupMenuWnd::IsTearOffEnabled() const

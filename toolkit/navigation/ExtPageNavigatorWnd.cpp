@@ -432,7 +432,7 @@ LRESULT CExtPageNavigatorWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
 int CExtPageNavigatorWnd::GetItemPaneCaptionHeight() const
 {
     CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
-    return pm != NULL ? pm->GetPageNavigatorItemHeight() : 0;
+    return pm != NULL ? pm->GetPageNavigatorPaneCaptionHeight() : 0;
 }
 
 int CExtPageNavigatorWnd::GetCaptionHeight() const
@@ -446,7 +446,7 @@ int CExtPageNavigatorWnd::GetSplitterHeight() const
     if ((m_nSplitterFlags & 0x01) == 0)
         return 0;
     CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
-    return pm != NULL ? pm->GetPageNavigatorSpacing() : 0;
+    return pm != NULL ? pm->GetPageNavigatorSplitterHeight() : 0;
 }
 
 HWND CExtPageNavigatorWnd::GetNotifyWnd() const

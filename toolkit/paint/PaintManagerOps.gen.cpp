@@ -204,6 +204,11 @@ auto CExtPaintManager::GetTabStripMargin(int& margin, DWORD orientation, CExtTab
     return false;
 }
 
+auto CExtPaintManager::GetConstant96() -> int
+{
+    return 8;
+}
+
 auto CExtPaintManager::ReservedPaintHook(CDC& dc, const RECT& rect, bool flag1, bool flag2, CObject* source,
                                          LPARAM param) -> void
 {
@@ -302,6 +307,16 @@ auto CExtPaintManager::GetPageNavigatorCaptionHeight() -> int
 auto CExtPaintManager::GetPageNavigatorItemHeight() -> int
 {
     return 19;
+}
+
+auto CExtPaintManager::GetPageNavigatorPaneCaptionHeight() -> int
+{
+    return 19;
+}
+
+auto CExtPaintManager::GetPageNavigatorSplitterHeight() -> int
+{
+    return 6;
 }
 
 auto CExtPaintManager::GetGroupPaneFirstMetric() -> int

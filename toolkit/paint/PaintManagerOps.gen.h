@@ -144,6 +144,7 @@
     virtual void PaintDropMarker(CDC& dc, const RECT& rect, bool atStartEdge, bool vertical);                          \
     virtual void PaintDragSourceRect(CDC& dc, const RECT& rect);                                                       \
     virtual int GetConstantEight();                                                                                    \
+    virtual int GetConstant96();                                                                                       \
     virtual void ReservedPaintHook(CDC& dc, const RECT& rect, bool flag1, bool flag2, CObject* source,                 \
                                    LPARAM param = 0);                                                                  \
     virtual void PaintMenuItem(CDC& dc, MenuItemPaintRec& rec);                                                        \
@@ -213,6 +214,8 @@
     virtual int GetPageNavigatorSpacing();                                                                             \
     virtual int GetPageNavigatorCaptionHeight();                                                                       \
     virtual int GetPageNavigatorItemHeight();                                                                          \
+    virtual int GetPageNavigatorPaneCaptionHeight();                                                                   \
+    virtual int GetPageNavigatorSplitterHeight();                                                                      \
     virtual void PaintPageNavigatorBackground(CDC& dc, const RECT& rect, CWnd* source);                                \
     virtual void PaintPageNavigatorBorder(CDC& dc, const RECT& rect);                                                  \
     virtual void PaintPageNavigatorItem(CDC& dc, const RECT& rect, const wchar_t* text, CExtCmdIcon* icon, bool row,   \
@@ -1112,6 +1115,8 @@
     int GetPageNavigatorSpacing() override;                                                                            \
     int GetPageNavigatorCaptionHeight() override;                                                                      \
     int GetPageNavigatorItemHeight() override;                                                                         \
+    int GetPageNavigatorPaneCaptionHeight() override;                                                                  \
+    int GetPageNavigatorSplitterHeight() override;                                                                     \
     ZV_PM_SHARED_OVERRIDES(PaintPageNavigatorItem)                                                                     \
     ZV_PM_SHARED_OVERRIDES(PaintPageNavigatorCaption)                                                                  \
     void PaintPageNavigatorItemLabel(CDC& dc, const RECT& rect, const wchar_t* text, bool selected, bool hot,          \

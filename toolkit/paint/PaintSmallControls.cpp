@@ -263,3 +263,13 @@ int CExtPaintManagerOffice2007_Impl::GetPageNavigatorItemHeight()
 {
     return IsHighContrast() ? CExtPaintManagerOffice2003::GetPageNavigatorItemHeight() : 20;
 }
+
+int CExtPaintManagerOffice2007_Impl::GetPageNavigatorPaneCaptionHeight()
+{
+    return IsHighContrast() ? CExtPaintManagerOffice2003::GetPageNavigatorPaneCaptionHeight() : 20;
+}
+
+int CExtPaintManagerOffice2007_Impl::GetPageNavigatorSplitterHeight()
+{
+    return IsHighContrast() ? CExtPaintManagerOffice2003::GetPageNavigatorSplitterHeight() : 8;
+}

@@ -107,6 +107,24 @@ TEST(MenuItems, InsertionPositions)
     delete menu;
 }
 
+// The theme's other constant eight is asked by nobody.
+TEST(MenuLayout, TheTearOffBarIsAsHighAsTheThemesTearOffConstant)
+{
+    struct Theme : CExtPaintManager
+    {
+        int GetConstant96() override { return 12; }
+        int GetConstantEight() override { return 30; }
+    };
+    CRuntimeClass* old = g_PaintManagerHolder.GetPaintManager()->GetRuntimeClass();
+    g_PaintManagerHolder.InstallPaintManager(new Theme);
+    CExtPopupMenuWnd menu;
+    menu.m_dwTrackFlags |= CExtPopupMenuWnd::kTrackTearOff;
+    ::SetRect(&menu.m_rcContent, 0, 0, 100, 80);
+    menu.RecalcLayout();
+    EXPECT_EQ(12, menu.m_rcTearOffBar.bottom - menu.m_rcTearOffBar.top);
+    g_PaintManagerHolder.InstallPaintManagerByClass(old);
+}
+
 TEST(MenuItems, CommandItemsComeFromTheReceiversProfile)
 {
     HWND receiver = ::CreateWindowEx(0, _T("STATIC"), _T(""), WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);

@@ -407,6 +407,25 @@ TEST_F(PageNavigator, APaneOfAnItemNotSelectedStaysHiddenWhenExpanded)
     EXPECT_FALSE(Shown(m_panes[1][0]));
     EXPECT_TRUE(Shown(m_panes[0][0]));
 }
+
+// The theme's item height and spacing are other metrics, asked by no window.
+TEST(NavigatorMetrics, PaneCaptionAndSplitterHeightsComeFromTheTheme)
+{
+    struct Theme : CExtPaintManager
+    {
+        int GetPageNavigatorPaneCaptionHeight() override { return 23; }
+        int GetPageNavigatorSplitterHeight() override { return 9; }
+        int GetPageNavigatorItemHeight() override { return 40; }
+        int GetPageNavigatorSpacing() override { return 41; }
+    };
+    g_PaintManagerHolder.InstallPaintManager(new Theme);
+    Nav nav;
+    EXPECT_EQ(23, nav.GetItemPaneCaptionHeight());
+    EXPECT_EQ(9, nav.GetSplitterHeight());
+    nav.m_nSplitterFlags = 0;
+    EXPECT_EQ(0, nav.GetSplitterHeight());
+    g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
+}
 } // namespace
 
 // ---------------------------------------------------------------------------

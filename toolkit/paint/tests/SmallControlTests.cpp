@@ -203,14 +203,19 @@ TEST(SmallControlMetrics, TablesPerLookAndContrast)
     struct Case
     {
         CExtPaintManager* pm;
-        int spacing, caption, item;
-    } cases[] = {{&base, 6, 24, 19}, {&office, 6, 24, 19}, {&live, 8, 27, 20}, {&contrast, 6, 24, 19}};
+        int spacing, caption, item, paneCaption, splitter;
+    } cases[] = {{&base, 6, 24, 19, 19, 6},
+                 {&office, 6, 24, 19, 19, 6},
+                 {&live, 8, 27, 20, 20, 8},
+                 {&contrast, 6, 24, 19, 19, 6}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.pm->GetRuntimeClass()->m_lpszClassName);
         EXPECT_EQ(c.spacing, c.pm->GetPageNavigatorSpacing());
         EXPECT_EQ(c.caption, c.pm->GetPageNavigatorCaptionHeight());
         EXPECT_EQ(c.item, c.pm->GetPageNavigatorItemHeight());
+        EXPECT_EQ(c.paneCaption, c.pm->GetPageNavigatorPaneCaptionHeight());
+        EXPECT_EQ(c.splitter, c.pm->GetPageNavigatorSplitterHeight());
         EXPECT_EQ(15, c.pm->GetDurationWndSpinButtonWidth());
         EXPECT_EQ(15, c.pm->GetDurationWndDropButtonWidth());
         RECT m = {};
