@@ -251,7 +251,7 @@ bool CExtPopupMenuWnd::ShowLevel(UINT nTrackFlags, int x, int y, LPCRECT pAreaNo
         RegisterCustomizeTarget();
     if ((nTrackFlags & kTrackSelectFirst) != 0)
     {
-        SetCurrentItem(FindNavigationTarget(-101), false, false, true, false);
+        SelectFirstOnShow(false);
         if (!::IsWindow(self))
             return false;
     }

@@ -243,8 +243,7 @@ void CExtPopupMenuWnd::SetCurrentItem(int nIndex, bool bOpen, bool bRepaint, boo
         }
         if (opened && bSelectFirst && IsLiveMenu(child) && child->GetSafeHwnd() != NULL)
         {
-            child->SetCurrentItem(child->GetFirstSelectableIndex(), false, g_PopupMenuSite.GetAnimatingMenu() == NULL,
-                                  true, false);
+            child->SelectFirstOnShow(g_PopupMenuSite.GetAnimatingMenu() == NULL);
             if (!::IsWindow(self) || !IsLiveMenu(this))
                 return;
         }
@@ -260,6 +259,11 @@ void CExtPopupMenuWnd::SetCurrentItem(int nIndex, bool bOpen, bool bRepaint, boo
     KillTimer(kExpandTimer);
     if (m_bTopLevel && m_bHasHiddenItems && !m_bExpanded && g_nAutoExpandDelay > 0)
         SetTimer(kExpandTimer, ScaledPeriod((UINT)g_nAutoExpandDelay));
+}
+
+void CExtPopupMenuWnd::SelectFirstOnShow(bool bRepaint)
+{
+    SetCurrentItem(FindNavigationTarget(-101), false, bRepaint, true, false);
 }
 
 void CExtPopupMenuWnd::ScrollItemIntoView(int nIndex)
@@ -545,7 +549,17 @@ void CExtPopupMenuWnd::HideTips(bool bRedraw)
     if (m_wndToolTip.GetSafeHwnd() != NULL)
         m_wndToolTip.Hide();
     if (bRedraw && g_PopupMenuSite.GetAnimatingMenu() == NULL && IsWindowVisible())
-        Invalidate(FALSE);
+    {
+        // The picture without the tip stands at once, not when the queue gets
+        // to it; an appearance left unfinished restarts as none first (the
+        // base's restart: the menu's own would cancel a pending hover).
+        if (!m_bAnimationDone)
+        {
+            m_nAnimationType = atNone;
+            CExtPopupBaseWnd::StartAnimation();
+        }
+        RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    }
 }
 
 bool CExtPopupMenuWnd::IsTipShownForMenu() const
@@ -582,31 +596,39 @@ LRESULT CExtPopupMenuWnd::ExpandMenu()
     GetLevelWindowSize(after);
     if (before.cx == after.cx && before.cy == after.cy)
         UpdateWindow();
-    else
-    {
-        SetWindowRgn(NULL, FALSE);
-        if (m_wndShadow.GetSafeHwnd() == NULL)
-            ShowWindow(SW_HIDE);
-        ReleaseAppearance();
-        m_bAnimationDone = false;
-        CRect rc;
-        CalcPlacementRect(rc);
-        if (rc.IsRectEmpty() || !::IsWindow(self))
-            return 0;
-        if (m_wndShadow.GetSafeHwnd() != NULL)
-            m_wndShadow.DestroyWindow();
-        ApplyWindowRegion();
-        m_nAnimationType = g_bAnimateExpanding ? atExpand : atInstant;
-        RecalcLayout();
-        SetWindowPos(NULL, rc.left, rc.top, rc.Width(), rc.Height(), SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-        if (!::IsWindow(self))
-            return 0;
-        StartAnimation();
-        if (!::IsWindow(self))
-            return 0;
-    }
+    else if (!PlaceExpanded())
+        return 0;
     return ::IsWindow(m_hWndCmdReceiver) ? ::SendMessage(m_hWndCmdReceiver, g_nMsgNotifyMenuExpanded, 0, (LPARAM)this)
                                          : 0;
+}
+
+bool CExtPopupMenuWnd::PlaceExpanded()
+{
+    const HWND self = m_hWnd;
+    CRect old;
+    GetWindowRect(&old);
+    // The shadow window keeps its old size until the animation ends.
+    m_bRebuildShadow = m_wndShadow.GetSafeHwnd() != NULL;
+    SetWindowRgn(NULL, FALSE);
+    // Over a shadow window the menu stays up, and still covers what lies below.
+    if (m_wndShadow.GetSafeHwnd() == NULL && !HideForNewPlacement())
+        return false;
+    ReleaseAppearance();
+    m_bAnimationDone = false;
+    CRect rc;
+    CalcPlacementRect(rc);
+    if (rc.IsRectEmpty() || !::IsWindow(self))
+        return false;
+    if (rc.TopLeft() != old.TopLeft() && m_wndShadow.GetSafeHwnd() != NULL)
+        m_wndShadow.DestroyWindow();
+    ApplyWindowRegion();
+    m_nAnimationType = g_bAnimateExpanding ? atExpand : atInstant;
+    StartAnimation();
+    if (!::IsWindow(self))
+        return false;
+    RecalcLayout();
+    SetWindowPos(NULL, rc.left, rc.top, rc.Width(), rc.Height(), SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    return ::IsWindow(self) != FALSE;
 }
 
 void CExtPopupMenuWnd::ExecuteItem(MENUITEMDATA& item)

@@ -331,8 +331,11 @@ public:
     static UINT GetSystemCommandPrompt(UINT id);
     // Closes a submenu tree at once, without the fade-out.
     static void CloseWithoutFade(CExtPopupMenuWnd* menu);
-    // The first selectable displayed item (code -101), -1 when none.
+    // The first selectable displayed item, -1 when none.
     int GetFirstSelectableIndex() const;
+    // A level just shown selects its target of code -101: the item already
+    // current, else the first selectable one (or the expand button).
+    void SelectFirstOnShow(bool bRepaint);
     bool IsItemSelectable(int pos) const;
     // Sends the item-covering notification; false when the window died.
     bool NotifyItemCovering(int kind, int index, BYTE flags);
@@ -712,6 +715,8 @@ protected:
     bool CalcPlacementOnce(RECT& rect, bool& again);
     // Hides the window before it is placed again; false when it died meanwhile.
     bool HideForNewPlacement();
+    // Places and shows again a menu grown by its hidden items; false when it died.
+    bool PlaceExpanded();
     // Gives the window a copy of m_rgnWindow, when there is one.
     void ApplyWindowRegion();
     void PostNcDestroy() override;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "ExtCmdManager.h"
@@ -179,6 +180,21 @@ protected:
         sub->InsertItem(1003);
         sub->InsertItem(1004);
         return menu;
+    }
+
+    // Hides rarely used items, with the given commands rarely used and the
+    // basic ones always shown.
+    static void Personalise(std::initializer_list<UINT> rarely, std::initializer_list<UINT> basic = {})
+    {
+        CExtPopupMenuWnd::g_bHideRarelyUsedItems = true;
+        for (UINT id : rarely)
+        {
+            CExtCmdItem* cmd = g_CmdManagerHolder->GetCommand(kProfile, id);
+            cmd->SetBasic(false);
+            cmd->SetStateFlag(CExtCmdItem::STATE_FORCE_RARELY, true);
+        }
+        for (UINT id : basic)
+            g_CmdManagerHolder->GetCommand(kProfile, id)->SetBasic(true);
     }
 
 public:

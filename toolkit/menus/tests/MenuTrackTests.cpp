@@ -230,6 +230,24 @@ TEST_F(MenuTrackTest, TheOpenChainHidesShowsAndRestacksAsOne)
     EXPECT_TRUE(CExtPopupMenuWnd::CancelMenuTracking());
 }
 
+// Opening a submenu with its first item selected keeps the item a submenu
+// still hidden with its window already had.
+TEST_F(MenuTrackTest, ASubmenuShownAgainKeepsItsCurrentItem)
+{
+    CExtPopupMenuWnd* menu = MakeMenu();
+    ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 300, 300));
+    CExtPopupMenuWnd* sub = menu->GetItemPopup(3);
+    menu->SetCurrentItem(3, true, true, true);
+    ASSERT_TRUE(sub->GetSafeHwnd() != NULL && sub->IsWindowVisible());
+    EXPECT_EQ(0, sub->GetCurrentIndex());
+    sub->SetCurrentItem(1);
+    sub->ShowWindow(SW_HIDE);
+    menu->SetCurrentItem(3, true, true, true);
+    EXPECT_TRUE(sub->IsWindowVisible());
+    EXPECT_EQ(1, sub->GetCurrentIndex());
+    EXPECT_TRUE(CExtPopupMenuWnd::CancelMenuTracking());
+}
+
 TEST_F(MenuTrackTest, APrepareHandlerCancelsOrEditsTheLevelBeforeItShows)
 {
     // Cancel: nothing shown, the caller keeps (and deletes) the menu.
@@ -336,13 +354,7 @@ TEST_F(MenuTrackTest, SeparatorsAtTheEdgesOrInARowAreNotDisplayed)
 
 TEST_F(MenuTrackTest, APersonalisedMenuOfRarelyUsedItemsShowsOnlyTheExpandButton)
 {
-    CExtPopupMenuWnd::g_bHideRarelyUsedItems = true;
-    for (UINT id = 1001; id <= 1002; ++id)
-    {
-        CExtCmdItem* cmd = g_CmdManagerHolder->GetCommand(kProfile, id);
-        cmd->SetBasic(false);
-        cmd->SetStateFlag(CExtCmdItem::STATE_FORCE_RARELY, true);
-    }
+    Personalise({1001, 1002});
     CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
     menu->CreatePopupMenu(m_frame->m_hWnd);
     menu->InsertItem(1001);
@@ -365,6 +377,27 @@ TEST_F(MenuTrackTest, APersonalisedMenuOfRarelyUsedItemsShowsOnlyTheExpandButton
         delete menu;
     CExtPopupMenuWnd::g_bHideRarelyUsedItems = false;
     EXPECT_TRUE(rarely) << "the profile did not report rarely used commands";
+}
+
+// Hiding the tips with a redraw paints the menu before the call returns,
+// unless a menu is appearing: its animation paints it.
+TEST_F(MenuTrackTest, HidingTheTipsWithARedrawRepaintsTheMenuAtOnce)
+{
+    CExtPopupMenuWnd* menu = MakeMenu();
+    ASSERT_TRUE(
+        menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation | CExtPopupMenuWnd::kTrackOwnerDraw, 300, 300));
+    ASSERT_TRUE(PumpUntilAtRest());
+    PaintTestPump();
+    for (bool appearing : {false, true})
+    {
+        SCOPED_TRACE(appearing ? "while a menu appears" : "at rest");
+        g_PopupMenuSite.SetAnimatingMenu(appearing ? menu : NULL);
+        m_frame->log.clear();
+        menu->HideTips(true);
+        EXPECT_EQ(appearing ? 0 : 3, m_frame->Count(CExtPopupMenuWnd::g_nMsgPopupDrawItem));
+    }
+    g_PopupMenuSite.SetAnimatingMenu(NULL);
+    EXPECT_TRUE(CExtPopupMenuWnd::CancelMenuTracking());
 }
 
 // A driver in another process cannot see the site: the menu's mark says when
@@ -508,6 +541,42 @@ TEST_F(MenuTrackTest, AMenuFlippedAboveItsButtonLetsTheWindowItCoveredRepaintAtO
         PaintTestPump();
         pane.DestroyWindow();
     }
+}
+
+// A personalised menu hidden to grow lets the window it covered repaint at
+// once, not at the next pump, and shows again from the same corner.
+TEST_F(MenuTrackTest, AnExpandingMenuLetsTheWindowItCoveredRepaintAtOnce)
+{
+    Personalise({1001, 1002}, {1003});
+    m_frame->ShowWindow(SW_SHOW);
+    PaintCountingPane pane;
+    CRect client;
+    m_frame->GetClientRect(&client);
+    ASSERT_TRUE(pane.Create(_T("STATIC"), _T(""), WS_CHILD | WS_VISIBLE, client, m_frame, 1));
+    CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
+    menu->CreatePopupMenu(m_frame->m_hWnd);
+    menu->InsertItem(1003);
+    menu->InsertItem(1001);
+    menu->InsertItem(1002);
+    ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 150, 150));
+    ASSERT_TRUE(PumpUntilAtRest());
+    PaintTestPump();
+    ASSERT_TRUE(menu->m_bHasHiddenItems);
+    ASSERT_EQ((HWND)NULL, menu->m_wndShadow.GetSafeHwnd()) << "a shadow window keeps the menu up while it grows";
+    const CRect before = WindowRectOf(menu->m_hWnd);
+    pane.paints = 0;
+    menu->ExpandMenu();
+    EXPECT_GT(pane.paints, 0);
+    ASSERT_TRUE(PumpUntilAtRest());
+    PaintTestPump();
+    const CRect after = WindowRectOf(menu->m_hWnd);
+    EXPECT_TRUE(menu->IsWindowVisible());
+    EXPECT_EQ(before.TopLeft(), after.TopLeft());
+    EXPECT_GT(after.Height(), before.Height());
+    CExtPopupMenuWnd::CancelMenuTracking();
+    PaintTestPump();
+    pane.DestroyWindow();
+    CExtPopupMenuWnd::g_bHideRarelyUsedItems = false;
 }
 
 TEST_F(MenuTrackTest, AMenuTallerThanTheWorkAreaScrolls)
@@ -1069,6 +1138,63 @@ TEST_F(MenuTrackTest, ASubmenuOpensAndClosesOnItsTimers)
     CExtPopupMenuWnd::CancelMenuTracking();
 }
 
+// The submenu timers act on what holds when they fire. The test fires them
+// itself: the real ones are stretched past the test's length.
+TEST_F(MenuTrackTest, TheSubmenuTimersActOnWhatHoldsWhenTheyFire)
+{
+    Personalise({1001, 1002}, {1003, 1004});
+    // Command 3, &Sub { Command 4 }, and the rarely used Command 1 and Command 2.
+    CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
+    menu->CreatePopupMenu(m_frame->m_hWnd);
+    menu->InsertItem(1003);
+    menu->InsertItem(Item::kSubmenuID, -1, _T("&Sub"));
+    menu->GetItemPopup(1)->InsertItem(1004);
+    menu->InsertItem(1001);
+    menu->InsertItem(1002);
+    CExtPopupMenuWnd* sub = menu->GetItemPopup(1);
+    ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 300, 300));
+    ASSERT_TRUE(PumpUntilAtRest());
+    ASSERT_TRUE(menu->m_bHasHiddenItems);
+    CExtPopupBaseWnd::g_dTimeScale = 1000.0;
+    auto fire = [](CExtPopupMenuWnd* m, UINT id) { m->SendMessage(WM_TIMER, id); };
+    auto subOpen = [&] { return sub->GetSafeHwnd() != NULL && sub->IsWindowVisible(); };
+
+    // A hover the cursor left before the open delay opens nothing.
+    ::SetCursorPos(1270, 1010);
+    menu->HoverItem(1);
+    fire(menu, CExtPopupMenuWnd::kOpenTimer);
+    EXPECT_FALSE(subOpen());
+    EXPECT_EQ(-1, menu->m_nPendingHover);
+
+    // Resting on an item whose submenu is open never expands the menu.
+    menu->SetCurrentItem(1, true, true, false);
+    ASSERT_TRUE(subOpen());
+    fire(menu, CExtPopupMenuWnd::kExpandTimer);
+    EXPECT_FALSE(menu->m_bExpanded);
+
+    // Coming back within the close delay keeps the submenu.
+    menu->SetCurrentItem(0, false, true, false, true);
+    ASSERT_TRUE(sub->m_bDelayedClosePending);
+    bool switched = false;
+    menu->HoverItem(1, &switched);
+    EXPECT_TRUE(switched);
+    EXPECT_FALSE(sub->m_bDelayedClosePending);
+    fire(sub, CExtPopupMenuWnd::kCloseTimer);
+    EXPECT_TRUE(subOpen());
+    EXPECT_EQ(1, menu->GetCurrentIndex());
+
+    // Resting on a command item expands the menu.
+    menu->SetCurrentItem(0, false, true, false);
+    EXPECT_FALSE(subOpen());
+    fire(menu, CExtPopupMenuWnd::kExpandTimer);
+    EXPECT_TRUE(menu->m_bExpanded);
+    EXPECT_TRUE(menu->IsItemDisplayed(2));
+
+    QuickMenus(true);
+    CExtPopupMenuWnd::CancelMenuTracking();
+    CExtPopupMenuWnd::g_bHideRarelyUsedItems = false;
+}
+
 TEST_F(MenuTrackTest, TheModalWaitReturnsOnlyAfterTheTreeClosed)
 {
     struct Closer
@@ -1534,13 +1660,7 @@ TEST_F(MenuKeyboardTest, ChoosingAChildOfADropDownThatShowsItsLastChoiceHandsThe
 // unless it names one command alone: that command runs at once.
 TEST_F(MenuKeyboardTest, AHiddenItemsMnemonicExpandsTheMenuUnlessItRunsItsOnlyCommand)
 {
-    CExtPopupMenuWnd::g_bHideRarelyUsedItems = true;
-    for (UINT id : {1002u, 1005u, 1006u})
-    {
-        CExtCmdItem* cmd = g_CmdManagerHolder->GetCommand(kProfile, id);
-        cmd->SetBasic(false);
-        cmd->SetStateFlag(CExtCmdItem::STATE_FORCE_RARELY, true);
-    }
+    Personalise({1002, 1005, 1006});
     g_CmdManagerHolder->GetCommand(kProfile, 1005)->m_sMenuText = _T("&Alpha");
     g_CmdManagerHolder->GetCommand(kProfile, 1006)->m_sMenuText = _T("&Another");
     struct Case
