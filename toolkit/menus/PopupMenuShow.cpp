@@ -264,6 +264,10 @@ bool CExtPopupMenuWnd::ShowLevel(UINT nTrackFlags, int x, int y, LPCRECT pAreaNo
     // over a picture of what lies beneath (its own surface holds none).
     if (!CExtShadowCtrl::g_bLayeredBlended && IsShadowEnabled())
         TakeImageOfOwnWindows();
+    // A composed desktop gives the first frames no picture of what the menu
+    // covers once it shows: the screen is taken before.
+    else if (g_PaintManagerHolder.m_dwmApi.IsCompositionEnabled())
+        TakeDesktopImage();
     const bool fade = IsFadeOutEnabled();
     decltype(&::SetLayeredWindowAttributes) setAlpha = g_PaintManagerHolder.m_pfnSetLayeredWindowAttributes;
     if (fade && setAlpha != NULL)

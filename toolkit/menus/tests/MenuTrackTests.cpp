@@ -579,6 +579,38 @@ TEST_F(MenuTrackTest, AnExpandingMenuLetsTheWindowItCoveredRepaintAtOnce)
     CExtPopupMenuWnd::g_bHideRarelyUsedItems = false;
 }
 
+// On a composed desktop a menu takes the screen it will cover before it
+// shows, for its first frames; otherwise it takes no picture of it.
+TEST_F(MenuTrackTest, OnAComposedDesktopAMenuTakesTheScreenItCoversBeforeItShows)
+{
+    // Without shadows: a painted shadow takes its own picture of the windows below.
+    CExtPopupMenuWnd::g_bMenuShadows = false;
+    CGreenGround ground(_T("ZvComposedGround"), 250, 250, 300, 300);
+    PaintTestPump();
+    FakeComposition composition(g_PaintManagerHolder.m_dwmApi);
+    // Composed first: the screen under the menu is still the ground's alone.
+    for (BOOL composed : {TRUE, FALSE})
+    {
+        SCOPED_TRACE(composed ? "composed" : "not composed");
+        FakeComposition::s_enabled = composed;
+        CExtPopupMenuWnd* menu = MakeMenu();
+        ASSERT_TRUE(menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation, 300, 300));
+        CBitmap& shot = menu->m_bmpDesktop;
+        ASSERT_EQ(composed != FALSE, shot.GetSafeHandle() != NULL);
+        if (composed)
+        {
+            CDC mem;
+            mem.CreateCompatibleDC(NULL);
+            CBitmap* old = mem.SelectObject(&shot);
+            EXPECT_EQ(RGB(0, 200, 0), mem.GetPixel(5, 5));
+            mem.SelectObject(old);
+        }
+        CExtPopupMenuWnd::CancelMenuTracking();
+        PaintTestPump();
+    }
+    FakeComposition::s_enabled = FALSE;
+}
+
 TEST_F(MenuTrackTest, AMenuTallerThanTheWorkAreaScrolls)
 {
     CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
