@@ -1839,6 +1839,20 @@ TEST_F(MenuKeyboardTest, LeftAndRightAtTheTopAskTheMenuBarForItsNeighbours)
     }
 }
 
+// A letter typed with Shift or Ctrl is no mnemonic; typed alone it acts.
+TEST_F(MenuKeyboardTest, AMnemonicTypedWithShiftOrCtrlIsLeftAlone)
+{
+    CExtPopupMenuWnd* menu = TrackKeyMenu();
+    ASSERT_NE(nullptr, menu);
+    CExtPopupMenuWnd* sub = menu->GetItemPopup(4);
+    TypeKeys({WORD(kShift | 'S'), WORD(kCtrl | 'S')});
+    EXPECT_EQ(-1, menu->GetCurrentIndex());
+    EXPECT_EQ((HWND)NULL, sub->GetSafeHwnd());
+    TypeKeys({'S'});
+    EXPECT_EQ(4, menu->GetCurrentIndex());
+    EXPECT_NE((HWND)NULL, sub->GetSafeHwnd());
+}
+
 TEST_F(MenuKeyboardTest, FastRepeatsAreDroppedAndAReceiverCanTakeKeysOver)
 {
     CExtPopupMenuWnd* menu = TrackKeyMenu();
