@@ -59,6 +59,12 @@ LRESULT CExtReportGridWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
             return -1;
         return lResult;
     }
+    if (message == WM_DESTROY)
+    {
+        LRESULT lResult = CExtTreeGridWnd::WindowProc(message, wParam, lParam);
+        DestroyColumnChooser();
+        return lResult;
+    }
     return CExtTreeGridWnd::WindowProc(message, wParam, lParam);
 }
 
@@ -132,6 +138,11 @@ void CExtReportGridWnd::PostNcDestroy()
 {
     UnregisterCommandProfile();
     m_bInitialized = false;
+    m_pGroupArea = NULL;
+    m_pColumnChooser = NULL;
+    m_pChooserFrame = NULL;
+    m_pCategoryComboBox = NULL;
+    m_bChooserPlaced = false;
     CExtTreeGridWnd::PostNcDestroy();
 }
 

@@ -374,6 +374,9 @@ protected:
     CExtReportGridColumnChooserMiniFrameWnd* m_pChooserFrame = nullptr;
     CExtReportGridCategoryComboBox* m_pCategoryComboBox = nullptr;
     bool m_bChooserPlaced = false;
+    // A floating chooser's frame is owned by the top-level window, so it
+    // must go with the grid, not with the frame's owner.
+    void DestroyColumnChooser();
     CExtScrollBar m_wndScrollBarH;
     CExtScrollBar m_wndScrollBarV;
     bool CreateOwnScrollBars();

@@ -66,6 +66,16 @@ void CExtReportGridWnd::PlaceColumnChooser()
     Invalidate();
 }
 
+void CExtReportGridWnd::DestroyColumnChooser()
+{
+    if (m_pColumnChooser == NULL || m_pColumnChooser->GetSafeHwnd() == NULL)
+        return;
+    if (m_pColumnChooser->GetParent() == this)
+        m_pColumnChooser->DestroyWindow();
+    else if (m_pChooserFrame != NULL)
+        m_pChooserFrame->DestroyWindow();
+}
+
 bool CExtReportGridWnd::IsColumnChooserVisible() const
 {
     const CExtReportGridColumnChooserWnd* pChooser = m_pColumnChooser;

@@ -423,3 +423,33 @@ TEST_F(ReportChooser, DockedTheComboBoxLiesOnTopOfTheRows)
     EXPECT_GE(first.top, rcCombo.bottom);
 }
 } // namespace
+
+TEST(ReportChooserLifetime, AFloatingChooserGoesWithItsGridAndNotWithTheTopLevelWindow)
+{
+    g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
+    CWnd host;
+    ASSERT_TRUE(
+        host.CreateEx(0, AfxRegisterWndClass(0), _T("host"), WS_POPUP | WS_VISIBLE, 0, 0, 600, 300, NULL, NULL));
+    // Created as a child, the grid does not own the chooser's frame: the host does.
+    auto* grid = new CExtPPVW<CExtReportGridWnd>;
+    ASSERT_TRUE(grid->CreateEx(0, __EXT_SCROLLITEMWND_CLASS_NAME, _T(""), WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 300),
+                               &host, 1));
+    grid->RegisterColumn(L"Name", L"Trip", false, false);
+    ASSERT_TRUE(grid->ShowColumnChooser(true));
+    const HWND chooser = grid->GetColumnChooser()->GetSafeHwnd();
+    const HWND frame = ::GetParent(chooser);
+    ASSERT_NE(grid->GetSafeHwnd(), frame);
+    ASSERT_TRUE(::IsWindowVisible(frame));
+
+    grid->DestroyWindow();
+    PaintTestPump();
+    // Left behind, the frame would reach the deleted grid when the host closes.
+    ASSERT_FALSE(::IsWindow(frame));
+    EXPECT_FALSE(::IsWindow(chooser));
+    EXPECT_EQ(nullptr, grid->GetColumnChooser());
+    EXPECT_FALSE(grid->IsColumnChooserVisible());
+    delete grid;
+    host.DestroyWindow();
+    PaintTestPump();
+    g_PaintManagerHolder.InstallPaintManager(NULL);
+}
