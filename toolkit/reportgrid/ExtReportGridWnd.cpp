@@ -1052,6 +1052,19 @@ bool CExtReportGridWnd::OnQueryKeyCollapse(HTREEITEMGRID hItem, LONG nColNo)
     return true;
 }
 
+bool CExtReportGridWnd::BeginCellEdit(LONG visibleColumn, LONG visibleRow, LONG column, LONG row, INT columnType,
+                                      INT rowType, const RECT& rcCellExtra, const RECT& rcCell,
+                                      const RECT& rcInplaceControl, bool replace, LPCTSTR initialText)
+{
+    if (columnType != 0 || rowType != 0)
+        return false;
+    CExtReportGridItem* pItem = GetItemAtRow(row);
+    if (pItem == NULL || pItem->GetChildCount() > 0)
+        return false;
+    return CExtTreeGridWnd::BeginCellEdit(visibleColumn, visibleRow, column, row, columnType, rowType, rcCellExtra,
+                                          rcCell, rcInplaceControl, replace, initialText);
+}
+
 bool CExtReportGridWnd::OnQueryKeyFocusParent(HTREEITEMGRID hItem, LONG nColNo)
 {
     return OnQueryKeyCollapse(hItem, nColNo);

@@ -308,6 +308,10 @@ public:
     // Rows are ordered only through the report sort order.
     bool SetSortOrder(const CExtGridDataSortOrder& order, bool columns, bool merge = false, bool invert = false,
                       bool redraw = true) override;
+    // Only data cells of data rows are edited: outer cells and group rows never.
+    bool BeginCellEdit(LONG visibleColumn, LONG visibleRow, LONG column, LONG row, INT columnType, INT rowType,
+                       const RECT& rcCellExtra, const RECT& rcCell, const RECT& rcInplaceControl, bool replace,
+                       LPCTSTR initialText) override;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -878,6 +878,27 @@ TEST_F(ReportGridWnd, AnEditedItemStaysShownUntilTheFiltersAreAppliedAgain)
     EXPECT_EQ(L"3", Rows());
 }
 
+TEST_F(ReportGridWnd, AGroupRowIsNeverEdited)
+{
+    LONG column = -1;
+    CExtReportGridColumn* note = AddEditableNotes({L"b", L"c", L"a"}, column);
+    ASSERT_TRUE(grid.SetSortOrder(GroupBy({key}), false));
+    ASSERT_EQ(L"[Key : A] 1 3 [Key : B] 2", Rows());
+    column = grid.GetReportDataProvider()->FindActiveColumn(note);
+    // Even a group row that holds a cell of an editable kind keeps it as it is.
+    CExtGridCell* cell = grid.GetCell(column, 0, 0, 0, RUNTIME_CLASS(EnterCell));
+    ASSERT_NE(nullptr, cell);
+    cell->SetText(L"group");
+    EXPECT_FALSE(grid.EditCell(column, 0, 0, 0, true, L"z"));
+    CString text;
+    cell->GetText(text);
+    EXPECT_EQ(std::wstring(L"group"), (LPCWSTR)text);
+    // The data row below it still is.
+    EXPECT_TRUE(grid.EditCell(column, 1, 0, 0, true, L"z"));
+    grid.GetItemCell(note, items[0])->GetText(text);
+    EXPECT_EQ(CString(L"z"), text);
+}
+
 TEST_F(ReportGridWnd, FittingARowKeepsItsExtraSpaceOnTop)
 {
     CExtGridCellString prototype;
