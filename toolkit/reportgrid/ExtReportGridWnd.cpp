@@ -501,8 +501,9 @@ void CExtReportGridWnd::EnablePreview(bool bEnable, bool bRedraw)
         return;
     UpdateScrollBars();
     CExtReportGridItem* pFocused = GetFocusedItem();
-    if (pFocused != NULL)
-        EnsureItemVisible(pFocused, false);
+    // Taller or shorter rows move the focused one: expand to it, then scroll to it.
+    if (pFocused != NULL && EnsureItemVisible(pFocused, false))
+        EnsureVisibleRow(GetItemRow(pFocused), false);
     Invalidate();
 }
 

@@ -127,6 +127,28 @@ TEST_F(ReportGridScroll, TheGridScrollsWithItsOwnBarsShownOnlyWhenNeeded)
     EXPECT_EQ(0, FirstVisibleRow());
 }
 
+TEST_F(ReportGridScroll, PreviewLinesKeepTheFocusedRowInView)
+{
+    Fill(12);
+    CExtGridCellString prototype;
+    for (int i = 0; i < 12; i++)
+        items[i]->GetPreviewCell(&prototype)->SetText(L"Preview");
+    grid.SetFocusedItem(items[11]);
+    const LONG row = grid.GetFocusedCell().y;
+    LONG first = 0, last = 0, y = 0;
+    grid.GetVisibleRowRange(first, last, y);
+    ASSERT_EQ(0, first);
+    ASSERT_LE(row, last);
+    // Every row doubles: the focused one would fall below the view.
+    grid.EnablePreview(true);
+    grid.GetVisibleRowRange(first, last, y);
+    EXPECT_LT(0, first);
+    EXPECT_LE(row, last);
+    CRect cell;
+    ASSERT_TRUE(grid.CalcCellRect(0, row, 0, 0, &cell));
+    EXPECT_LE(cell.bottom, grid.DataArea().bottom);
+}
+
 TEST_F(ReportGridScroll, ResizingAColumnPausesTheTreeLayoutUntilTheDragEnds)
 {
     Fill(3);
