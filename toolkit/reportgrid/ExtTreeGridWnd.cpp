@@ -10,7 +10,8 @@ IMPLEMENT_DYNCREATE(CExtTreeGridWnd, CExtGridWnd)
 
 namespace
 {
-const DWORD kPartFlags = CExtGridHitTestInfo::PART_ICON | CExtGridHitTestInfo::PART_BUTTON;
+// Check boxes and cell buttons keep their clicks; an icon is part of the row.
+const DWORD kPartFlags = CExtGridHitTestInfo::PART_CHECK | CExtGridHitTestInfo::PART_BUTTON;
 } // namespace
 
 CExtTreeGridWnd::CExtTreeGridWnd() : m_nTreeStyle(0x2), m_nFocusLock(0), m_nTreeLayoutSuspend(0) {}

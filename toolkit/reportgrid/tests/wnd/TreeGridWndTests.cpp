@@ -162,6 +162,26 @@ TEST_F(TreeGridWnd, APressOnTheButtonOrADoubleClickOnAParentToggles)
         hit.m_dwAreaFlags & 0x1C0000);
 }
 
+TEST_F(TreeGridWnd, ADoubleClickOnAParentsCheckBoxChecksAndLeavesTheRowAsItWas)
+{
+    CExtGridCell* check = grid.GetItemCell(a, 1, 0, RUNTIME_CLASS(CExtGridCellString));
+    check->ModifyStyle(__EGCS_CHK_CHECK);
+    check->SetText(L"paid");
+    CRect cell = CellOf(a, 1);
+    CPoint box(-1, cell.CenterPoint().y);
+    for (LONG x = cell.left; x < cell.right && box.x < 0; x++)
+    {
+        CExtGridHitTestInfo hit(CPoint(x, box.y));
+        grid.HitTest(hit, false, false);
+        if (hit.m_dwAreaFlags & CExtGridHitTestInfo::PART_CHECK)
+            box.x = x;
+    }
+    ASSERT_GE(box.x, 0);
+    Click(WM_LBUTTONDBLCLK, box);
+    EXPECT_FALSE(grid.IsItemExpanded(a));
+    EXPECT_EQ((DWORD)__EGCS_CHECKED, check->GetStyle() & __EGCS_CHECKED);
+}
+
 TEST_F(TreeGridWnd, TheOutlineHasNineByNineBoxesAndDottedLines)
 {
     grid.ExpandItem(a, 2);
