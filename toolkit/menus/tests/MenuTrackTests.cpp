@@ -1688,6 +1688,48 @@ TEST_F(MenuKeyboardTest, ChoosingAChildOfADropDownThatShowsItsLastChoiceHandsThe
     }
 }
 
+// A customize site that records the drop targets menus register with it.
+class DropTargetSite : public CExtCustomizeSite
+{
+public:
+    std::vector<std::string> calls;
+    bool RegisterDropTarget(ICustomizeDropTarget*, CWnd* wnd) override
+    {
+        calls.push_back(wnd != NULL && ::IsWindow(wnd->m_hWnd) ? "register" : "register without window");
+        return true;
+    }
+    bool UnregisterDropTarget(ICustomizeDropTarget* target) override
+    {
+        CExtPopupMenuWnd* menu = dynamic_cast<CExtPopupMenuWnd*>(target);
+        // DestroyWindow hides the window before it destroys it.
+        calls.push_back(menu != NULL && menu->GetSafeHwnd() != NULL && ::IsWindowVisible(menu->GetSafeHwnd())
+                            ? "unregister"
+                            : "unregister once the window went");
+        return true;
+    }
+};
+
+// A customize menu is a drop target while it shows, and leaves the site's
+// targets before its window goes.
+TEST_F(MenuTrackTest, ACustomizeMenuLeavesTheDropTargetsBeforeItsWindowGoes)
+{
+    DropTargetSite site;
+    m_frame->m_pSite = &site;
+    CExtPopupMenuWnd* menu = MakeMenu();
+    ASSERT_TRUE(
+        menu->TrackPopupMenu(CExtPopupMenuWnd::kTrackNoAnimation | CExtPopupMenuWnd::kTrackForCustomize, 300, 300));
+    ASSERT_EQ(std::vector<std::string>{"register"}, site.calls);
+    menu->DestroyWindow();
+    ASSERT_GE(site.calls.size(), 2u);
+    EXPECT_EQ("unregister", site.calls[1]);
+    CExtPopupMenuWnd::CancelMenuTracking();
+    PaintTestPump();
+    // A customize menu's object outlives its window: its owner deletes it.
+    ASSERT_TRUE(CExtPopupMenuWnd::IsLiveMenu(menu));
+    delete menu;
+    m_frame->m_pSite = NULL;
+}
+
 // In a personalised menu a hidden item's mnemonic shows the whole menu,
 // unless it names one command alone: that command runs at once.
 TEST_F(MenuKeyboardTest, AHiddenItemsMnemonicExpandsTheMenuUnlessItRunsItsOnlyCommand)
