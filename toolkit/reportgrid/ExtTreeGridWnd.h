@@ -129,6 +129,8 @@ public:
     void ResetFilters(bool top, bool bottom, bool left, bool right) override;
     bool CollectColumnValues(CExtArray& values, LONG column) override;
     bool CollectRowValues(CExtArray&, LONG) override { return false; }
+    bool ShowAllRows(bool = true) override { return false; }
+    void CollectOuterColumnFilters(LONG, bool, std::vector<LONG>&) override {}
     void RefreshRowFilterValues(LONG, bool, LONG) override {}
     bool FindFilterSeries(bool rows, LONG index, bool nearSide, LONG& foundIndex, bool& foundNearSide) override
     {

@@ -275,6 +275,20 @@ TEST_F(TreeGridWnd, HeaderFiltersHideFailingItemsWithTheirSubtrees)
     EXPECT_EQ(L"a a1 a2 a21 b", ShownRows(grid));
 }
 
+TEST_F(TreeGridWnd, TheGridsRowMappingAndRowFiltersDoNothingOnATree)
+{
+    grid.SetOuterColumnCountLeft(1, false);
+    CExtGridCellHeaderFilter* filter =
+        DYNAMIC_DOWNCAST(CExtGridCellHeaderFilter, grid.GetCell(0, 0, -1, 0, RUNTIME_CLASS(CExtGridCellHeaderFilter)));
+    ASSERT_NE(nullptr, filter);
+    filter->m_arrConditions[CExtGridCellHeaderFilter::IS_EQUAL] = L"x";
+    ASSERT_TRUE(filter->IsFilterActive());
+    std::vector<LONG> rows;
+    grid.CollectOuterColumnFilters(0, true, rows);
+    EXPECT_TRUE(rows.empty());
+    EXPECT_FALSE(grid.ShowAllRows());
+}
+
 TEST_F(TreeGridWnd, BestFitWidensTheTreeColumnByTheRowsIndent)
 {
     grid.ExpandAllItems(NULL, 2, false);
