@@ -10,6 +10,8 @@
 #include "ExtProgressWnd.h"
 #include "scroll/ExtScrollBar.h"
 
+#include <vector>
+
 namespace ExtWSImpl
 {
 const AFX_MSGMAP_ENTRY* FindEntry(const AFX_MSGMAP* map, UINT msg)
@@ -288,14 +290,34 @@ void SubclassChildControls(HWND parent)
 {
     if (parent == NULL || !::IsWindow(parent))
         return;
+    std::vector<HWND> groups;
     for (HWND child = ::GetWindow(parent, GW_CHILD); child != NULL; child = ::GetWindow(child, GW_HWNDNEXT))
     {
         if (CWnd::FromHandlePermanent(child) != NULL)
             continue; // a control with an object keeps it
-        if (CWnd* wrapper = ExtWSImpl::MakeWrapper(child))
+        CWnd* wrapper = ExtWSImpl::MakeWrapper(child);
+        if (wrapper == NULL)
+            continue;
+        if (!wrapper->SubclassWindow(child))
         {
-            if (!wrapper->SubclassWindow(child))
-                delete wrapper;
+            delete wrapper;
+            continue;
         }
+        if (wrapper->IsKindOf(RUNTIME_CLASS(CExtGroupBox)))
+        {
+            groups.push_back(child);
+            ::InvalidateRect(child, NULL, TRUE);
+        }
+    }
+    // Group boxes go below the controls they frame, keeping their own
+    // order, so that none of them paints over its contents.
+    HWND first = ::GetWindow(parent, GW_CHILD);
+    HWND after = first != NULL ? ::GetWindow(first, GW_HWNDLAST) : NULL;
+    for (HWND group : groups)
+    {
+        if (!::IsWindow(group))
+            continue;
+        ::SetWindowPos(group, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        after = group;
     }
 }

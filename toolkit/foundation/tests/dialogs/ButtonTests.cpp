@@ -916,4 +916,70 @@ TEST(ChildControls, LabelsGroupBoxesProgressBarsEditsAndCombosAreWrappedToo)
     }
     dlg.DestroyWindow();
 }
+
+std::vector<HWND> g_erased;
+LRESULT CALLBACK RecordErase(int code, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT* msg = (const CWPSTRUCT*)lParam;
+    if (code == HC_ACTION && msg->message == WM_ERASEBKGND)
+        g_erased.push_back(msg->hwnd);
+    return ::CallNextHookEx(NULL, code, wParam, lParam);
+}
+
+std::vector<HWND> ChildrenInZOrder(HWND parent)
+{
+    std::vector<HWND> order;
+    for (HWND child = ::GetWindow(parent, GW_CHILD); child != NULL; child = ::GetWindow(child, GW_HWNDNEXT))
+        order.push_back(child);
+    return order;
+}
+
+TEST(ChildControls, WrappedGroupBoxesGoToTheBottomInTheirOwnOrderAndAreRepaintedWithTheirBackground)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), _T("groups"), WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200),
+                                NULL, 0));
+    struct Child
+    {
+        LPCTSTR cls;
+        DWORD style;
+        CRect rc;
+    } children[] = {
+        {_T("BUTTON"), BS_GROUPBOX, CRect(5, 5, 145, 190)},    {_T("STATIC"), SS_LEFT, CRect(10, 20, 140, 40)},
+        {_T("BUTTON"), BS_GROUPBOX, CRect(150, 5, 295, 190)},  {_T("EDIT"), 0, CRect(160, 20, 280, 40)},
+        {_T("BUTTON"), BS_OWNERDRAW, CRect(160, 50, 280, 70)}, {_T("BUTTON"), BS_PUSHBUTTON, CRect(10, 50, 140, 70)},
+    };
+    std::vector<HWND> made;
+    for (const Child& c : children)
+        made.push_back(::CreateWindowEx(0, c.cls, _T("x"), WS_CHILD | WS_VISIBLE | c.style, c.rc.left, c.rc.top,
+                                        c.rc.Width(), c.rc.Height(), parent.m_hWnd, NULL, AfxGetInstanceHandle(),
+                                        NULL));
+    ASSERT_EQ(made, ChildrenInZOrder(parent.m_hWnd));
+    parent.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    for (HWND child : made)
+        ASSERT_FALSE(::GetUpdateRect(child, NULL, FALSE));
+
+    SubclassChildControls(parent.m_hWnd);
+
+    const std::vector<HWND> expected = {made[1], made[3], made[4], made[5], made[0], made[2]};
+    EXPECT_EQ(expected, ChildrenInZOrder(parent.m_hWnd));
+    for (HWND group : {made[0], made[2]})
+    {
+        CRect pending, client;
+        EXPECT_TRUE(::GetUpdateRect(group, &pending, FALSE));
+        ::GetClientRect(group, &client);
+        EXPECT_EQ(client, pending);
+    }
+    HHOOK hook = ::SetWindowsHookEx(WH_CALLWNDPROC, &RecordErase, NULL, ::GetCurrentThreadId());
+    g_erased.clear();
+    ::UpdateWindow(made[0]);
+    ::UpdateWindow(made[2]);
+    ::UnhookWindowsHookEx(hook);
+    EXPECT_EQ((std::vector<HWND>{made[0], made[2]}), g_erased);
+
+    // Wrapping again changes no order: every control has its object now.
+    SubclassChildControls(parent.m_hWnd);
+    EXPECT_EQ(expected, ChildrenInZOrder(parent.m_hWnd));
+    parent.DestroyWindow();
+}
 } // namespace
