@@ -583,10 +583,11 @@ void CExtComboBoxBase::DrawItemCells(CDC& dc, const CRect& item, const CSize& ma
             if (back != COLORREF(-1))
                 dc.FillSolidRect(&rc, back);
         }
+        // A selected row drops the cell's own colour but keeps the combo's.
         COLORREF text = cell->m_clrText;
-        if (selected || text == COLORREF(-1))
+        if ((state & ODS_SELECTED) != 0 || text == COLORREF(-1))
             text = m_clrText;
-        if (text == COLORREF(-1) || selected)
+        if (text == COLORREF(-1))
             text = pm->GetColor(selected ? COLOR_HIGHLIGHTTEXT : enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT, this);
         dc.SetTextColor(text);
         UINT flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;

@@ -206,6 +206,55 @@ TEST_F(Combo, ColumnsHideAtZeroWidenToTwentyFiveAndTheLastFillsTheRow)
         ASSERT_NE(RGB(255, 0, 0), dib.Px(x, 10)) << x;
 }
 
+TEST_F(Combo, ACellsTextTakesItsOwnColourThenTheCombosThenTheThemes)
+{
+    Create(CBS_DROPDOWNLIST);
+    CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
+    const COLORREF own = RGB(20, 160, 60), combo = RGB(200, 30, 40), none = COLORREF(-1);
+    const COLORREF highlightText = pm->GetColor(COLOR_HIGHLIGHTTEXT, &m_combo);
+    const COLORREF btnText = pm->GetColor(COLOR_BTNTEXT, &m_combo);
+    const COLORREF grayText = pm->GetColor(COLOR_GRAYTEXT, &m_combo);
+    struct Case
+    {
+        bool selected, enabled;
+        COLORREF cell, combo, expected;
+    } cases[] = {
+        {true, true, own, combo, combo},        {true, true, none, combo, combo},
+        {true, true, own, none, highlightText}, {true, true, none, none, highlightText},
+        {false, true, own, combo, own},         {false, true, none, combo, combo},
+        {false, true, none, none, btnText},     {false, false, own, none, own},
+        {false, false, none, none, grayText},   {true, false, own, none, grayText},
+        {true, false, own, combo, combo},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.selected << c.enabled << " cell " << std::hex << c.cell << " combo "
+                                        << c.combo);
+        CExtComboBoxBase::LB_ITEM record;
+        record.m_arrCells[record.InsertCell(_T("MMMMMMMM"))]->m_clrText = c.cell;
+        record.Enable(c.enabled);
+        m_combo.SetTextColor(c.combo);
+        // A grey that no case draws text in, so every text pixel stands out.
+        const COLORREF paper = RGB(90, 90, 250);
+        PaintDib dib(200, 24, paper);
+        m_combo.DrawItemCells(dib.dc(), CRect(0, 0, 200, 24), CSize(2, 0), c.selected ? ODS_SELECTED : 0, &record);
+        const COLORREF back = c.selected && c.enabled ? pm->GetColor(COLOR_HIGHLIGHT, &m_combo) : paper;
+        int expected = 0, other = 0;
+        // Inside the focus rectangle's edges: only text and background.
+        for (int y = 2; y < 22; ++y)
+            for (int x = 3; x < 197; ++x)
+            {
+                COLORREF px = dib.Px(x, y);
+                expected += px == c.expected;
+                other += px != c.expected && px != back &&
+                         (px == own || px == combo || px == highlightText || px == btnText || px == grayText);
+            }
+        EXPECT_GT(expected, 20);
+        EXPECT_EQ(0, other);
+    }
+    m_combo.SetTextColor(none);
+}
+
 TEST_F(Combo, TheDropButtonSitsAtTheScrollBarSide)
 {
     for (DWORD exStyle : {DWORD(0), DWORD(WS_EX_LEFTSCROLLBAR)})
