@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "FileOp.h"
 #include "GPSCmdObj.h"
 #include "GPSCtrl.h"
 #include "GPSLogPoint.h"
@@ -47,14 +46,14 @@ CString TrackFileFolder(const CString& name)
     return CombinePath(CProjectMgr::g_PrjMgr()->m_strWorkspaceDir, name, true);
 }
 
-// A download that failed leaves the workspace as it was: the new project is
-// closed and its folder removed with whatever the store wrote into it.
-void DiscardTrackFile(TrackFile& tf)
+// A track file that is not finished is closed unregistered; its folder stays
+// in the workspace with what the store wrote, and later track files take
+// the next numbers.
+void LeaveTrackFile(TrackFile& tf)
 {
     delete tf.db;
     tf.db = nullptr;
     tf.project = nullptr;
-    FileOpDeleteFolder(SetPathTrailing(TrackFileFolder(tf.name), false), TRUE);
 }
 
 // Makes the next free "TrackFile_n" project of the workspace.
@@ -72,7 +71,7 @@ bool MakeTrackFile(TrackFile& tf)
     tf.project = tf.db->CreateDb(TrackFileFolder(tf.name), 0);
     if (!tf.project)
     {
-        DiscardTrackFile(tf);
+        LeaveTrackFile(tf);
         return false;
     }
     tf.lineType = GetRouteTypeOf(tf.project);
@@ -218,7 +217,7 @@ int CSportUser::ReadLog(utList_C<kivLine_C>& lines, CString& trackFile, BYTE aut
     int rc = ctrl.ReadLog2KIVPro(tf.project, tf.lineType, downloaded, gapMinutes * 60);
     if (rc != 0)
     {
-        DiscardTrackFile(tf);
+        LeaveTrackFile(tf);
         deviceResult = rc;
         return READLOG_DEVICE_FAILED;
     }
@@ -292,7 +291,7 @@ int CSportUser::ReadLog(LPCWSTR path, utList_C<kivLine_C>& lines, CStringList& t
             trackFiles.AddTail(tf.name);
         }
         else
-            DiscardTrackFile(tf);
+            LeaveTrackFile(tf);
     }
     else if (sourceKind == 1)
     {
@@ -310,13 +309,9 @@ int CSportUser::ReadLog(LPCWSTR path, utList_C<kivLine_C>& lines, CStringList& t
         ctrl.baudRate = 115200;
         utList_C<kivLine_C> downloaded;
         rc = ctrl.ReadLog2KIVPro(tf.project, tf.lineType, downloaded, gapMinutes * 60);
-        if (rc != 0)
-            DiscardTrackFile(tf);
-        else
-        {
-            KeepLines(downloaded, lines);
-            FinishTrackFile(tf);
-        }
+        // Also after a failure: what the logger sent before it stays stored.
+        KeepLines(downloaded, lines);
+        FinishTrackFile(tf);
     }
     else if (sourceKind == 3)
     {
@@ -327,13 +322,8 @@ int CSportUser::ReadLog(LPCWSTR path, utList_C<kivLine_C>& lines, CStringList& t
         driver.Init(family, autoScan, comPort, callback, userData);
         utList_C<kivLine_C> downloaded;
         rc = driver.ReadLog(tf.project, tf.lineType, downloaded, 60, nullptr, 0);
-        if (rc != 0)
-            DiscardTrackFile(tf);
-        else
-        {
-            KeepLines(downloaded, lines);
-            FinishTrackFile(tf);
-        }
+        KeepLines(downloaded, lines);
+        FinishTrackFile(tf);
     }
     else
     {

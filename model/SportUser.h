@@ -111,6 +111,10 @@ public:
     int ReadLog(utList_C<kivLine_C>& lines, CString& trackFile, BYTE autoScan, int comPort, int& deviceResult,
                 INT_PTR userData, int gapMinutes);
 
+    // The lines of a download that ReadLog hands back: those longer than
+    // 1 km that are no trip of this user yet, appended to lines in order.
+    void KeepLines(utList_C<kivLine_C>& downloaded, utList_C<kivLine_C>& lines);
+
     // Imports a packed trip file (".nvm") for the user with the purpose;
     // false when nothing was imported (the copied folder is removed then).
     static bool ImportNvmFile(LPCWSTR path, CSportUser* user, int purpose);
@@ -133,8 +137,6 @@ public:
 private:
     void SortTracks();
     void ReadGoal();
-    // Keeps the downloaded lines that are no trip yet and longer than 1 km.
-    void KeepLines(utList_C<kivLine_C>& downloaded, utList_C<kivLine_C>& lines);
 
     kivPOI_C* m_pPOI;
     utList_C<CSportTrack> m_Tracks;

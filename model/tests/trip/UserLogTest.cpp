@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "DateRecord.h"
+#include "kivGeoNode.h"
 #include "GPSLogPoint.h"
 #include "SportDate.h"
 #include "LogRecords.h"
@@ -179,6 +180,43 @@ TEST_F(UserLogTest, LogFileBecomesTrackFileAndTrip)
         }
     }
     EXPECT_FALSE(IsFolder(CombinePath(Workspace(), L"TrackFile_3", false)));
+}
+
+// A download hands back the lines longer than 1 km that are no trip of the
+// user yet (same start and end time), in order; a trip may still be made of
+// a line of exactly 1 km.
+TEST_F(UserLogTest, DownloadedLinesHandedBackAreLongerThanOneKilometreAndNoTripYet)
+{
+    ASSERT_NE(MakeTrip(L"Driven", Straight(4, 1.0, 60, 60)), nullptr);
+    CString file;
+    kivProject_C* project = NewTrackFile(file);
+    ASSERT_NE(project, nullptr);
+    // No pair of coordinates is exactly 1 km apart: the length is set on the
+    // line's one segment.
+    auto withLength = [&](LPCWSTR name, double km, double startSec)
+    {
+        kivLine_C* line = AddLine(project, name, {P(0, startSec, 60), P(1.0, startSec + 60, 60)});
+        line->GetFirstSegment()->SetLength(km, true);
+        return line;
+    };
+    kivLine_C* below = withLength(L"Below", std::nextafter(1.0, 0.0), 1000);
+    kivLine_C* exact = withLength(L"Exact", 1.0, 2000);
+    kivLine_C* above = withLength(L"Above", std::nextafter(1.0, 2.0), 3000);
+    kivLine_C* again = AddLine(project, L"Again", Straight(4, 1.0, 60, 60));
+    kivLine_C* longer = AddLine(project, L"Longer", Straight(5, 1.0, 60, 60));
+    ASSERT_EQ(exact->GetLength(), 1.0);
+
+    utList_C<kivLine_C> downloaded;
+    for (kivLine_C* line : {below, exact, above, again, longer})
+        downloaded.AddTail(line);
+    utList_C<kivLine_C> lines;
+    m_user->KeepLines(downloaded, lines);
+    ASSERT_EQ(lines.GetCount(), 2);
+    EXPECT_EQ(lines.GetHead(), above);
+    EXPECT_EQ(utList_C<kivLine_C>::GetAt(lines.GetTailPosition()), longer);
+
+    EXPECT_EQ(CreateSportTrack(m_user, below, file, 0), nullptr);
+    EXPECT_NE(CreateSportTrack(m_user, exact, file, 0), nullptr);
 }
 
 TEST(FitnessGoal, Schedules)
