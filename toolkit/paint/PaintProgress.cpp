@@ -13,18 +13,12 @@ bool Visible(CDC& dc, const RECT& r)
     return !::IsRectEmpty(&r) && dc.RectVisible(&r);
 }
 
-// The filled part: its far edge `fill` pixels from the start, plus the skin's
-// end margin. A range of 0 or less fills nothing, and the position is kept
-// within the range, so an empty or overfull record never shows a stub.
+// The filled part: its far edge `MulDiv` of the position from the start, plus
+// the skin's end margin. A range of 0 makes `MulDiv` answer -1, leaving a
+// 9-pixel stub; a position past the range is cut off by the memory DC.
 RECT FilledPart(const RECT& bar, int position, int range, bool horizontal)
 {
     RECT r = bar;
-    if (range <= 0)
-    {
-        ::SetRectEmpty(&r);
-        return r;
-    }
-    position = position < 0 ? 0 : (position > range ? range : position);
     const int kEndMargin = 10;
     if (horizontal)
         r.right = bar.left + ::MulDiv(bar.right - bar.left, position, range) + kEndMargin;

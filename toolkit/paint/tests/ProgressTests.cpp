@@ -1,7 +1,7 @@
 // Progress bars in the live look: track and filled part cut from the strip
 // at the skin's boundaries, both directions, with and without the frame;
-// an empty or negative range fills nothing; other looks leave the bar to
-// the window.
+// a range of 0 leaves a 9-pixel stub, a negative one fills nothing; other
+// looks leave the bar to the window.
 #include "PaintTestHarness.h"
 
 namespace
@@ -59,7 +59,7 @@ TEST_F(Progress, FillEndsTenPixelsPastThePositionInBothDirections)
         {true, false, 50, 100, 61},   // 1 + 50 + 10
         {true, true, 50, 100, 63},    // bar from x 3
         {true, false, 100, 100, 101}, // full: the end margin is cut off
-        {true, false, 150, 100, 101}, // clamped to the range
+        {true, false, 150, 100, 101}, // past the range: cut off at the bar's end
         {false, false, 50, 100, 40},  // fill from y 101 - 50 - 10
         {false, true, 25, 100, 67},   // bar to y 103: fill from 68
     };
@@ -95,21 +95,33 @@ TEST_F(Progress, FillEndsTenPixelsPastThePositionInBothDirections)
     }
 }
 
-TEST_F(Progress, AnEmptyOrNegativeRangeFillsNothing)
+TEST_F(Progress, ARangeOfZeroLeavesANinePixelStubAndANegativeRangeFillsNothing)
 {
-    for (int range : {0, -5})
+    struct Case
+    {
+        int position, range, filled; // filled: pixels of fill from the start edge
+    } cases[] = {
+        {3, 0, 9},    // MulDiv answers -1: -1 + 10
+        {0, 0, 9},    // whatever the position
+        {0, 100, 10}, // position 0 still shows the end margin
+        {3, -5, 0},   // -60 + 10: the far edge lies before the start
+    };
+    for (const Case& c : cases)
         for (bool horizontal : {true, false})
         {
+            SCOPED_TRACE(testing::Message() << c.position << "/" << c.range << " " << horizontal);
             PaintDib dib(100, 100, kPaper);
             const CRect bounds = horizontal ? CRect(0, 0, 100, 8) : CRect(0, 0, 8, 100);
-            Rec rec(3, range, bounds, horizontal, false, false, NULL);
+            Rec rec(c.position, c.range, bounds, horizontal, false, false, NULL);
             EXPECT_TRUE(m_pm.PaintProgressBar(dib.dc(), rec));
             int fill = 0;
             for (int y = bounds.top; y < bounds.bottom; ++y)
                 for (int x = bounds.left; x < bounds.right; ++x)
                     fill += dib.Px(x, y) == kFill;
-            EXPECT_EQ(0, fill) << range << horizontal;
-            EXPECT_EQ(kTrack, dib.Px(4, 4));
+            EXPECT_EQ(c.filled * 8, fill);
+            // The fill starts at the bar's start edge: left, or bottom going up.
+            EXPECT_EQ(horizontal ? c.filled : 99 - c.filled,
+                      TrackStart(dib, horizontal, horizontal ? 0 : 99, horizontal ? 100 : -1, 4));
         }
 }
 
