@@ -20,7 +20,16 @@ int CExtColorPaletteLayout::GetMaxColumns() const
 
 int CExtColorPaletteLayout::CalcColumnCount() const
 {
-    int low = GetMinColumns(), high = GetMaxColumns();
+    return ColumnsFor(GetMinColumns(), GetMaxColumns());
+}
+
+int CExtColorPaletteLayout::ColumnsFor(int low, int high) const
+{
+    if (style & ECPWS_SWATCHES)
+    {
+        low = std::max(low, 2);
+        high = std::max(high, 2);
+    }
     int available = content.cx - 2 * margin.cx;
     if (cell.cx + gap.cx >= available)
         return low;
@@ -33,36 +42,50 @@ int CExtColorPaletteLayout::Places() const
     return (int)colors.size() + ((style & ECPWS_SWATCHES) ? 4 : 0);
 }
 
+// A derived palette's column count of 0 or less reads as one column.
+int CExtColorPaletteLayout::Columns() const
+{
+    return std::max(CalcColumnCount(), 1);
+}
+
 int CExtColorPaletteLayout::Rows() const
 {
-    int columns = CalcColumnCount();
+    int columns = Columns();
     return (Places() + columns - 1) / columns;
 }
 
-int CExtColorPaletteLayout::CenterShift() const
+int CExtColorPaletteLayout::CenterShift(int columns, const SIZE& cellSize, const SIZE& gapSize,
+                                        const SIZE& marginSize) const
 {
     if ((style & ECPWS_CENTER) == 0)
         return 0;
-    int grid = CalcColumnCount() * (cell.cx + gap.cx) + 2 * margin.cx - gap.cx;
+    int grid = columns * (cellSize.cx + gapSize.cx) + 2 * marginSize.cx - gapSize.cx;
     return grid < content.cx ? (content.cx - grid) / 2 : 0;
 }
 
 CRect CExtColorPaletteLayout::GetCellRect(int index) const
 {
-    int columns = CalcColumnCount();
+    return CellRectFor(index, Columns(), cell, gap, margin);
+}
+
+CRect CExtColorPaletteLayout::CellRectFor(int index, int columns, const SIZE& cellSize, const SIZE& gapSize,
+                                          const SIZE& marginSize) const
+{
+    columns = std::max(columns, 1);
     int place = index;
     if (style & ECPWS_SWATCHES)
         place = index < columns - 2 ? index + 2 : index + 4;
-    CRect rect(CPoint(0, 0), cell);
-    rect.OffsetRect((place % columns) * (cell.cx + gap.cx) + margin.cx + CenterShift(),
-                    (place / columns) * (cell.cy + gap.cy) + margin.cy);
+    CRect rect(CPoint(0, 0), cellSize);
+    rect.OffsetRect((place % columns) * (cellSize.cx + gapSize.cx) + marginSize.cx +
+                        CenterShift(columns, cellSize, gapSize, marginSize),
+                    (place / columns) * (cellSize.cy + gapSize.cy) + marginSize.cy);
     return rect;
 }
 
 void CExtColorPaletteLayout::GetSpecialRects(CRect& area, CRect& fore, CRect& back) const
 {
     area = CRect(0, 0, 2 * cell.cx + gap.cx, 2 * cell.cy + gap.cy);
-    area.OffsetRect(margin.cx + CenterShift(), margin.cy);
+    area.OffsetRect(margin.cx + CenterShift(Columns(), cell, gap, margin), margin.cy);
     fore = CRect(CPoint(area.left + (area.Width() - cell.cx) / 2, area.top + (area.Height() - cell.cy) / 2), cell);
     back = fore;
     if (style & ECPWS_BACKGROUND)
@@ -75,7 +98,7 @@ void CExtColorPaletteLayout::GetSpecialRects(CRect& area, CRect& fore, CRect& ba
 
 int CExtColorPaletteLayout::CalcContentHeight() const
 {
-    int n = Places(), columns = CalcColumnCount();
+    int n = Places(), columns = Columns();
     int height = Rows() * (cell.cy + gap.cy) + 2 * margin.cy;
     if (n % columns != 0)
         height -= gap.cy;
@@ -114,7 +137,7 @@ bool CExtColorPaletteLayout::GetRowCells(int row, int& first, int& last) const
     int count = (int)colors.size();
     if (count == 0 || row < 0 || row >= Rows())
         return false;
-    int c = CalcColumnCount();
+    int c = Columns();
     if ((style & ECPWS_SWATCHES) == 0)
     {
         first = row * c;

@@ -30,15 +30,23 @@ class CExtColorPaletteLayout
 {
 public:
     CExtColorPaletteLayout();
+    virtual ~CExtColorPaletteLayout() {}
 
     int GetMinColumns() const;
     int GetMaxColumns() const;
-    int CalcColumnCount() const;
-    CRect GetCellRect(int index) const;
-    void GetSpecialRects(CRect& area, CRect& fore, CRect& back) const;
-    int CalcContentHeight() const;
-    bool GetVisibleRows(int& first, int& last, bool& swatches) const;
-    bool GetRowCells(int row, int& first, int& last) const;
+    // The geometry slots. Each answer builds on the others through these
+    // virtuals, so a palette window can route them to its own overridable
+    // operations and a derived palette's answer reaches every other one.
+    virtual int CalcColumnCount() const;
+    virtual CRect GetCellRect(int index) const;
+    virtual void GetSpecialRects(CRect& area, CRect& fore, CRect& back) const;
+    virtual int CalcContentHeight() const;
+    virtual bool GetVisibleRows(int& first, int& last, bool& swatches) const;
+    virtual bool GetRowCells(int row, int& first, int& last) const;
+    // The plain arithmetic behind the first two slots, with the column
+    // bounds, or the column count and metrics, given by the caller.
+    int ColumnsFor(int minColumns, int maxColumns) const;
+    CRect CellRectFor(int index, int columns, const SIZE& cellSize, const SIZE& gapSize, const SIZE& marginSize) const;
     // In client coordinates (the scroll position is taken off the rectangles).
     int HitTest(CPoint client, CRect* cell, COLORREF* colour) const;
     int FindColor(COLORREF colour) const;
@@ -62,6 +70,7 @@ public:
 
 private:
     int Places() const;
+    int Columns() const;
     int Rows() const;
-    int CenterShift() const;
+    int CenterShift(int columns, const SIZE& cellSize, const SIZE& gapSize, const SIZE& marginSize) const;
 };

@@ -3,6 +3,8 @@
 
 #include "paint/PaintManager.h"
 
+#include <algorithm>
+
 IMPLEMENT_DYNCREATE(CExtColorPaletteWnd, CExtScrollWnd)
 
 BEGIN_MESSAGE_MAP(CExtColorPaletteWnd, CExtScrollWnd)
@@ -28,8 +30,41 @@ const UINT kToolId = 1;
 const DWORD kPressLeft = 0x01, kPressRight = 0x02, kPressMiddle = 0x10;
 } // namespace
 
+int CExtColorPaletteWndLayout::CalcColumnCount() const
+{
+    return m_wnd.CalcColumnCount(m_wnd.GetMinColumns(), m_wnd.GetMaxColumns());
+}
+
+CRect CExtColorPaletteWndLayout::GetCellRect(int index) const
+{
+    CRect rect;
+    m_wnd.GetCellRect(index, rect, std::max(CalcColumnCount(), 1), cell, gap, margin);
+    return rect;
+}
+
+void CExtColorPaletteWndLayout::GetSpecialRects(CRect& area, CRect& fore, CRect& back) const
+{
+    m_wnd.GetSpecialRects(area, fore, back);
+}
+
+int CExtColorPaletteWndLayout::CalcContentHeight() const
+{
+    return m_wnd.CalcContentHeight();
+}
+
+bool CExtColorPaletteWndLayout::GetVisibleRows(int& first, int& last, bool& swatches) const
+{
+    return m_wnd.GetVisibleRows(first, last, swatches);
+}
+
+bool CExtColorPaletteWndLayout::GetRowCells(int row, int& first, int& last) const
+{
+    return m_wnd.GetRowCells(row, first, last);
+}
+
 CExtColorPaletteWnd::CExtColorPaletteWnd()
-    : m_nMinColumns(1), m_nMaxColumns(0x7FFF), m_nPressed(-1), m_dwPressFlags(0), m_styleFromWindow(true)
+    : m_nMinColumns(1), m_nMaxColumns(0x7FFF), m_layout(*this), m_nPressed(-1), m_dwPressFlags(0),
+      m_styleFromWindow(true)
 {
     RegisterWndClass();
 }
@@ -107,12 +142,41 @@ const CExtColorPaletteLayout& CExtColorPaletteWnd::Layout()
     return m_layout;
 }
 
+// The defaults below run the layout's own arithmetic (qualified calls skip
+// the window's routing); it asks back through the slots for what it needs.
 int CExtColorPaletteWnd::CalcColumnCount(int minColumns, int maxColumns)
 {
-    Layout();
-    m_layout.minColumns = minColumns;
-    m_layout.maxColumns = maxColumns;
-    return m_layout.CalcColumnCount();
+    return m_layout.ColumnsFor(minColumns, maxColumns);
+}
+
+void CExtColorPaletteWnd::GetCellRect(int index, RECT& rect, int columns, const SIZE& cell, const SIZE& gap,
+                                      const SIZE& margin)
+{
+    rect = m_layout.CellRectFor(index, columns, cell, gap, margin);
+}
+
+void CExtColorPaletteWnd::GetSpecialRects(RECT& area, RECT& fore, RECT& back)
+{
+    CRect a, f, b;
+    m_layout.CExtColorPaletteLayout::GetSpecialRects(a, f, b);
+    area = a;
+    fore = f;
+    back = b;
+}
+
+int CExtColorPaletteWnd::CalcContentHeight()
+{
+    return m_layout.CExtColorPaletteLayout::CalcContentHeight();
+}
+
+bool CExtColorPaletteWnd::GetVisibleRows(int& first, int& last, bool& swatches)
+{
+    return m_layout.CExtColorPaletteLayout::GetVisibleRows(first, last, swatches);
+}
+
+bool CExtColorPaletteWnd::GetRowCells(int row, int& first, int& last)
+{
+    return m_layout.CExtColorPaletteLayout::GetRowCells(row, first, last);
 }
 
 CSize CExtColorPaletteWnd::GetTotalSize() const
@@ -279,7 +343,7 @@ void CExtColorPaletteWnd::PaintContent(CDC& dc)
     {
         CRect area, fore, back;
         layout.GetSpecialRects(area, fore, back);
-        dc.FillSolidRect(&area, pm->GetColor(COLOR_3DHIGHLIGHT, this));
+        ::FillRect(dc.GetSafeHdc(), &area, pm->GetStockBrush(0)); // the theme's light half-tone
         dc.Draw3dRect(&area, border, border);
         if (layout.style & ECPWS_BACKGROUND)
             DrawCell(dc, ECP_HIT_BACKGROUND, back, layout.background, border);

@@ -12,6 +12,25 @@
 
 #define __EXT_COLORPALETTEWND_CLASS_NAME _T("Calvadi-ColorPaletteWindow")
 
+class CExtColorPaletteWnd;
+
+// The window's geometry: every slot is answered by the window's own virtual
+// operation, so painting, hit testing and scrolling follow a derived palette.
+class CExtColorPaletteWndLayout : public CExtColorPaletteLayout
+{
+public:
+    explicit CExtColorPaletteWndLayout(CExtColorPaletteWnd& wnd) : m_wnd(wnd) {}
+    int CalcColumnCount() const override;
+    CRect GetCellRect(int index) const override;
+    void GetSpecialRects(CRect& area, CRect& fore, CRect& back) const override;
+    int CalcContentHeight() const override;
+    bool GetVisibleRows(int& first, int& last, bool& swatches) const override;
+    bool GetRowCells(int row, int& first, int& last) const override;
+
+private:
+    CExtColorPaletteWnd& m_wnd;
+};
+
 class CExtColorPaletteWnd : public CExtScrollWnd
 {
     DECLARE_DYNCREATE(CExtColorPaletteWnd)
@@ -41,7 +60,14 @@ public:
     // Cell size, gap between cells and margin around the grid; every layout
     // of the window is made with them.
     virtual void GetMetrics(SIZE& cell, SIZE& gap, SIZE& margin) const;
+    // The geometry slots answer for the content size and scroll position of
+    // the last Layout(); the window's own entry points refresh it first.
+    virtual void GetCellRect(int index, RECT& rect, int columns, const SIZE& cell, const SIZE& gap, const SIZE& margin);
+    virtual void GetSpecialRects(RECT& area, RECT& fore, RECT& back);
     virtual int CalcColumnCount(int minColumns, int maxColumns);
+    virtual int CalcContentHeight();
+    virtual bool GetVisibleRows(int& first, int& last, bool& swatches);
+    virtual bool GetRowCells(int row, int& first, int& last);
     virtual CString& GetCellTipText(CString& out, int index, int x, int y, const RECT& cell, COLORREF colour);
     virtual bool OnCellClick(int index, DWORD flags, bool pressed, int x, int y, const RECT& cell, COLORREF colour);
     virtual bool OnSpecialColorChanged(bool foreground, COLORREF oldColour, COLORREF newColour, bool redraw);
@@ -87,7 +113,7 @@ protected:
     afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
     DECLARE_MESSAGE_MAP()
 
-    CExtColorPaletteLayout m_layout;
+    CExtColorPaletteWndLayout m_layout;
     int m_nPressed;
     DWORD m_dwPressFlags;
     CToolTipCtrl m_wndToolTip;

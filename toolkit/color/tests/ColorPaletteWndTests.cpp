@@ -3,6 +3,7 @@
 
 #include "ExtColorPaletteWnd.h"
 #include "WindowFixture.h"
+#include "paint/PaintManager.h"
 
 namespace
 {
@@ -261,4 +262,83 @@ TEST(ColorPaletteWnd, TipsWrapOnlyTextsThatBreakAndShowNoEmptyOnes)
         EXPECT_EQ(c.tools, wnd.Tip().GetToolCount()) << c.cell;
         EXPECT_EQ(c.maxWidth, (int)wnd.Tip().SendMessage(TTM_GETMAXTIPWIDTH)) << c.cell;
     }
+}
+
+namespace
+{
+COLORREF BrushColour(HBRUSH brush)
+{
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(info.bmiHeader), 1, -1, 1, 32, BI_RGB};
+    void* bits = NULL;
+    HDC dc = ::CreateCompatibleDC(NULL);
+    HBITMAP dib = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+    HGDIOBJ old = ::SelectObject(dc, dib);
+    RECT r = {0, 0, 1, 1};
+    ::FillRect(dc, &r, brush);
+    ::GdiFlush();
+    const DWORD v = *(const DWORD*)bits;
+    ::SelectObject(dc, old);
+    ::DeleteObject(dib);
+    ::DeleteDC(dc);
+    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+}
+} // namespace
+
+// Around and between the two swatches the area shows the theme's light
+// half-tone, framed in the shadow colour.
+TEST(ColorPaletteWnd, TheSwatchAreaIsFilledWithTheThemesLightBrush)
+{
+    CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
+    CTestPaletteWnd wnd;
+    ASSERT_TRUE(wnd.Make(ECPWS_DEFAULT, 120, 200, 16));
+    const COLORREF light = BrushColour(pm->GetStockBrush(0));
+    ASSERT_NE(pm->GetColor(COLOR_3DHIGHLIGHT, &wnd), light) << "the test cannot tell the two apart";
+    CRect area, fore, back;
+    wnd.Layout().GetSpecialRects(area, fore, back);
+    CClientShot shot(wnd);
+    // The top-right and bottom-left corners lie outside both squares.
+    EXPECT_EQ(light, shot.At(area.right - 2, area.top + 1));
+    EXPECT_EQ(light, shot.At(area.left + 1, area.bottom - 2));
+    EXPECT_EQ(pm->GetColor(COLOR_BTNSHADOW, &wnd), shot.At(area.right - 1, area.top));
+    EXPECT_EQ(wnd.GetForegroundColor(), shot.At(fore.left + 2, fore.top + 2));
+}
+
+// A derived palette's column count is what the window lays out, paints,
+// hit-tests and scrolls by; it is asked with the window's column bounds.
+TEST(ColorPaletteWnd, ADerivedPalettesColumnCountDrivesLayoutPaintingAndHits)
+{
+    class CFourColumnPaletteWnd : public CTestPaletteWnd
+    {
+    public:
+        int CalcColumnCount(int minColumns, int maxColumns) override
+        {
+            m_bounds = CSize(minColumns, maxColumns);
+            return 4;
+        }
+        CSize m_bounds;
+    };
+    CTestPaletteWnd plain;
+    ASSERT_TRUE(plain.Make(0, 200, 200, 16));
+    EXPECT_EQ(CRect(75, 3, 90, 18), plain.Layout().GetCellRect(4)) << "ten columns fit";
+
+    CFourColumnPaletteWnd wnd;
+    ASSERT_TRUE(wnd.Make(0, 200, 200, 16));
+    EXPECT_EQ(CSize(1, 0x7FFF), wnd.m_bounds);
+    const CRect cell4(3, 21, 18, 36); // row 1, column 0
+    EXPECT_EQ(cell4, wnd.Layout().GetCellRect(4));
+    EXPECT_EQ(4, wnd.HitTest(cell4.CenterPoint().x, cell4.CenterPoint().y, NULL, NULL));
+    EXPECT_EQ(-1, wnd.HitTest(80, 10, NULL, NULL)) << "no fifth column";
+    EXPECT_EQ(4 * 18 + 6, wnd.GetTotalSize().cy) << "four full rows";
+    CClientShot shot(wnd);
+    EXPECT_EQ(wnd.GetColor(4), shot.At(cell4.CenterPoint().x, cell4.CenterPoint().y));
+    EXPECT_EQ(wnd.GetColor(15), shot.At(3 * 18 + 10, 3 * 18 + 10));
+    wnd.Click(WM_LBUTTONDOWN, WM_LBUTTONUP, cell4.CenterPoint(), cell4.CenterPoint());
+    EXPECT_EQ(wnd.GetColor(4), wnd.GetForegroundColor());
+
+    wnd.ModifyPaletteStyle(0xFFFF, ECPWS_SWATCHES, true);
+    EXPECT_EQ(CSize(2, 0x7FFF), wnd.m_bounds);
+    EXPECT_EQ(CRect(39, 3, 54, 18), wnd.Layout().GetCellRect(0)) << "after the two swatch places";
+    EXPECT_EQ(CRect(39, 21, 54, 36), wnd.Layout().GetCellRect(2)) << "the second row after them";
+    EXPECT_EQ(CRect(3, 39, 18, 54), wnd.Layout().GetCellRect(4));
 }
