@@ -662,11 +662,6 @@ INT CExtGridCell::MeasureHelper2(const CExtGridWnd&, CDC&, LONG, LONG, INT, INT,
     return 0;
 }
 
-void CExtGridCell::MeasureDropDownCheck(CSize& sizeCheck, CDC*, const CExtGridWnd&) const
-{
-    sizeCheck = CSize(0, 0);
-}
-
 // ---------------------------------------------------------------------------
 // Non-virtual helpers
 

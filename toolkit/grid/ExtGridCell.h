@@ -330,7 +330,8 @@ public:
     virtual bool TrackDropDownList(DropDownTrackInfo& info);
     virtual bool OnDropDownTracked(DropDownTrackInfo& info);
     virtual CSize GetDropDownItemMargins() const;
-    virtual CSize GetDropDownDefaultSize() const;
+    // The list's minimal size, asked when the list for the grid is made.
+    virtual CSize GetDropDownDefaultSize(const CExtGridWnd& wndGrid, CExtPopupListBoxMenuWnd* pPopup) const;
     virtual bool OnDropDownInitContent(CExtPopupInplaceListBox& list, DropDownTrackInfo& info);
     virtual bool OnDropDownSelChange(CExtPopupInplaceListBox& list, DropDownTrackInfo& info);
     virtual bool OnDropDownSelEndOK(CExtPopupInplaceListBox& list, DropDownTrackInfo& info);
@@ -338,6 +339,10 @@ public:
     virtual bool OnDropDownResult3(CExtPopupInplaceListBox& list, DropDownTrackInfo& info);
     virtual bool OnDropDownItemClick(CExtPopupInplaceListBox& list, DropDownTrackInfo& info);
     virtual bool OnDropDownDrawItem(CExtPopupInplaceListBox& list, DropDownTrackInfo& info, LPDRAWITEMSTRUCT pDIS);
+    // The base drawing of one list item; a selected but disabled item gets
+    // its focus rectangle only when asked (the base list always asks).
+    bool DrawDropDownItem(CExtPopupInplaceListBox& list, DropDownTrackInfo& info, LPDRAWITEMSTRUCT pDIS,
+                          bool bFocusWhenDisabled);
     // A font of the cell's own for one list item, deleted by the caller after
     // use; none: the grid's font.
     virtual HFONT GetListItemFont(const CExtGridWnd& wndGrid, INT nIndex) const;

@@ -213,7 +213,7 @@ bool CExtGridCellBool::FilterInplaceMessage(HWND hWndInplaceControl, CExtGridWnd
     return true;
 }
 
-CSize CExtGridCellBool::GetDropDownDefaultSize() const
+CSize CExtGridCellBool::GetDropDownDefaultSize(const CExtGridWnd&, CExtPopupListBoxMenuWnd*) const
 {
     CWindowDC dc(NULL);
     HGDIOBJ old = ::SelectObject(dc.GetSafeHdc(), ::GetStockObject(DEFAULT_GUI_FONT));

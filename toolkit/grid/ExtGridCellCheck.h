@@ -38,7 +38,7 @@ public:
                         LONG nRowNo, INT nColType, INT nRowType, DWORD dwAreaFlags, bool& bReadOnly, bool& bPassword,
                         COLORREF& clrBack, COLORREF& clrText) override;
     // The two texts as a list; the pick becomes the value.
-    CSize GetDropDownDefaultSize() const override;
+    CSize GetDropDownDefaultSize(const CExtGridWnd& wndGrid, CExtPopupListBoxMenuWnd* pPopup) const override;
     bool OnDropDownInitContent(CExtPopupInplaceListBox& list, DropDownTrackInfo& info) override;
     bool OnDropDownSelEndOK(CExtPopupInplaceListBox& list, DropDownTrackInfo& info) override;
 

@@ -7,6 +7,8 @@
 #include "ExtGridWnd.h"
 #include "foundation/ResourceManager.h"
 #include "menus/PopupInplaceListBox.h"
+#include "paint/PaintManager.h"
+#include "paint/PaintRecords.h"
 
 IMPLEMENT_SERIAL(CExtGridCellComboBox, CExtGridCellString, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CExtGridCellDropListComboBox, CExtGridCellComboBox, VERSIONABLE_SCHEMA | 1)
@@ -222,6 +224,26 @@ bool CExtGridCellComboBox::GetButtonState(const CExtGridWnd& wndGrid, INT nButto
     return true;
 }
 
+COLORREF CExtGridCellComboBox::GetTextColor(const CExtGridWnd& wndGrid, LONG nColNo, LONG nRowNo, INT nColType,
+                                            INT nRowType, DWORD dwAreaFlags, DWORD dwHelperPaintFlags) const
+{
+    const COLORREF color =
+        CExtGridCellString::GetTextColor(wndGrid, nColNo, nRowNo, nColType, nRowType, dwAreaFlags, dwHelperPaintFlags);
+    if (color != COLORREF(-1) || m_pCurItem == NULL || wndGrid.IsCellSelected(nColNo, nRowNo))
+        return color;
+    return m_pCurItem->m_clrText;
+}
+
+COLORREF CExtGridCellComboBox::GetBkColor(const CExtGridWnd& wndGrid, LONG nColNo, LONG nRowNo, INT nColType,
+                                          INT nRowType, DWORD dwAreaFlags, DWORD dwHelperPaintFlags) const
+{
+    const COLORREF color =
+        CExtGridCellString::GetBkColor(wndGrid, nColNo, nRowNo, nColType, nRowType, dwAreaFlags, dwHelperPaintFlags);
+    if (color != COLORREF(-1) || m_pCurItem == NULL || wndGrid.IsCellSelected(nColNo, nRowNo))
+        return color;
+    return m_pCurItem->m_clrBack;
+}
+
 bool CExtGridCellComboBox::CanStepUp() const
 {
     return IsEnumMode() && (GetStyleEx() & (__EGCS_EX_UNDEFINED_ROLE | __EGCS_EX_EMPTY)) == 0;
@@ -378,18 +400,25 @@ void CExtGridCellComboBox::CommitInplaceText(HWND hWnd, CExtGridWnd& wndGrid, LO
                                           nRowType, sTextNew, bSave);
 }
 
-CSize CExtGridCellComboBox::GetDropDownDefaultSize() const
+CSize CExtGridCellComboBox::GetDropDownDefaultSize(const CExtGridWnd& wndGrid, CExtPopupListBoxMenuWnd*) const
 {
     CWindowDC dc(NULL);
-    HGDIOBJ old = ::SelectObject(dc.GetSafeHdc(), ::GetStockObject(DEFAULT_GUI_FONT));
+    const HFONT gridFont = const_cast<CExtGridWnd&>(wndGrid).GetGridFont();
+    HGDIOBJ old = ::SelectObject(dc.GetSafeHdc(), ::GetStockObject(SYSTEM_FONT));
     const CSize margins = GetDropDownItemMargins();
     LONG widest = 0, height = 0;
     for (INT i = 0; i < GetItemCount(); ++i)
     {
         const CString& text = m_arrItems[i]->m_strText;
+        // Measured in the font the list draws the item in.
+        const HFONT own = GetListItemFont(wndGrid, i);
+        ::SelectObject(dc.GetSafeHdc(), own != NULL ? (HGDIOBJ)own : (HGDIOBJ)gridFont);
         CRect rc(0, 0, 0, 0);
         dc.DrawText(text, &rc,
                     DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | (text.Find(_T('\t')) >= 0 ? DT_EXPANDTABS : 0));
+        ::SelectObject(dc.GetSafeHdc(), ::GetStockObject(SYSTEM_FONT));
+        if (own != NULL)
+            ::DeleteObject(own);
         const CSize icon = ListIconSize(i);
         widest = std::max<LONG>(widest, icon.cx + rc.Width() + 2 * margins.cx + 3 + GetItemIndent(i));
         // A long list asks for about 200 pixels and scrolls.
@@ -578,9 +607,46 @@ bool CExtGridCellCheckListComboBox::OnDropDownResult3(CExtPopupInplaceListBox& l
     return true;
 }
 
-void CExtGridCellCheckListComboBox::MeasureDropDownCheck(CSize& sizeCheck, CDC*, const CExtGridWnd&) const
+CSize CExtGridCellCheckListComboBox::GetDropDownDefaultSize(const CExtGridWnd& wndGrid,
+                                                            CExtPopupListBoxMenuWnd* pPopup) const
 {
-    sizeCheck = CSize(13, 13);
+    const CSize size = CExtGridCellComboBox::GetDropDownDefaultSize(wndGrid, pPopup);
+    CSize check;
+    MeasureDropDownCheck(check, NULL, wndGrid);
+    return CSize(size.cx + check.cx + 4, std::max(size.cy, check.cy));
+}
+
+bool CExtGridCellCheckListComboBox::CanStepUp() const
+{
+    return false;
+}
+
+bool CExtGridCellCheckListComboBox::CanStepDown() const
+{
+    return false;
+}
+
+bool CExtGridCellCheckListComboBox::StepUp()
+{
+    return false;
+}
+
+bool CExtGridCellCheckListComboBox::StepDown()
+{
+    return false;
+}
+
+CSize CExtGridCellCheckListComboBox::GetIconSize() const
+{
+    return CExtGridCellString::GetIconSize();
+}
+
+void CExtGridCellCheckListComboBox::PaintIcon(const CExtGridWnd& wndGrid, CDC& dc, const RECT& rcIcon, LONG nColNo,
+                                              LONG nRowNo, INT nColType, INT nRowType, DWORD dwAreaFlags,
+                                              DWORD dwHelperPaintFlags) const
+{
+    CExtGridCellString::PaintIcon(wndGrid, dc, rcIcon, nColNo, nRowNo, nColType, nRowType, dwAreaFlags,
+                                  dwHelperPaintFlags);
 }
 
 bool CExtGridCellCheckListComboBox::OnDropDownMeasureItem(CExtPopupInplaceListBox& list, DropDownTrackInfo& info,
@@ -601,25 +667,30 @@ bool CExtGridCellCheckListComboBox::OnDropDownDrawItem(CExtPopupInplaceListBox& 
     const int item = (int)pDIS->itemID;
     if (item < 0 || item >= list.GetCount() || item >= GetItemCount())
         return CExtGridCellComboBox::OnDropDownDrawItem(list, info, pDIS);
+    CDC* dc = CDC::FromHandle(pDIS->hDC);
     CSize check;
-    MeasureDropDownCheck(check, NULL, info.m_wndGrid);
-    // The item as usual, right of its indent and the check box column.
+    MeasureDropDownCheck(check, dc, info.m_wndGrid);
+    // The item as usual, right of its indent and the check box column; the
+    // focus rectangle marks a selected item even when it is disabled.
     const int indent = std::min<int>(GetItemIndent(item), pDIS->rcItem.right - pDIS->rcItem.left);
     DRAWITEMSTRUCT text = *pDIS;
     text.rcItem.left = std::min(text.rcItem.right, text.rcItem.left + indent + 2 + check.cx + 4);
-    if (!DrawListItem(list, info, &text, false))
+    if (!DrawListItem(list, info, &text, false, true))
         return false;
-    CDC* dc = CDC::FromHandle(pDIS->hDC);
     CRect column(pDIS->rcItem.left, pDIS->rcItem.top, text.rcItem.left, pDIS->rcItem.bottom);
     dc->FillSolidRect(&column, info.m_wndGrid.GetThemeColor(COLOR_WINDOW));
     column.left += indent;
     CRect box(column.left + 2, column.top + (column.Height() - check.cy) / 2, column.left + 2 + check.cx, 0);
     box.bottom = box.top + check.cy;
-    UINT state = DFCS_BUTTONCHECK | DFCS_FLAT;
-    if (GetItemCheck(item) > 0)
-        state |= DFCS_CHECKED;
-    if (!list.IsItemEnabled(item))
-        state |= DFCS_INACTIVE;
-    dc->DrawFrameControl(&box, DFC_BUTTON, state);
+    typedef CExtPaintManager::CheckRadioPaintRec CheckRec;
+    const bool checked = GetItemCheck(item) > 0, enabled = list.IsItemEnabled(item),
+               selected = (pDIS->itemState & ODS_SELECTED) != 0;
+    const int state = (!enabled   ? CheckRec::BOX_DISABLED_UNCHECKED
+                       : selected ? CheckRec::BOX_MOUSE_HOVER_UNCHECKED
+                                  : CheckRec::BOX_UNCHECKED) +
+                      (checked ? 1 : 0);
+    CheckRec rec(&list, state, false, false, box, _T(""), selected, checked, enabled, false, 0, NULL, true);
+    rec.boxRect = box;
+    g_PaintManagerHolder->PaintCheckBoxGlyph(*dc, rec);
     return true;
 }

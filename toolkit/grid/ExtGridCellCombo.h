@@ -90,6 +90,12 @@ public:
     // Pixels the item stands to the right in the list.
     virtual INT GetItemIndent(INT nIndex) const;
     virtual INT GetIndentStep() const { return 10; }
+    // While the cell is not selected, the current item's own colours stand in
+    // for the default ones.
+    COLORREF GetTextColor(const CExtGridWnd& wndGrid, LONG nColNo, LONG nRowNo, INT nColType, INT nRowType,
+                          DWORD dwAreaFlags, DWORD dwHelperPaintFlags) const override;
+    COLORREF GetBkColor(const CExtGridWnd& wndGrid, LONG nColNo, LONG nRowNo, INT nColType, INT nRowType,
+                        DWORD dwAreaFlags, DWORD dwHelperPaintFlags) const override;
     // The current item's cell icon stands in for the cell's own.
     CSize GetIconSize() const override;
     void PaintIcon(const CExtGridWnd& wndGrid, CDC& dc, const RECT& rcIcon, LONG nColNo, LONG nRowNo, INT nColType,
@@ -108,7 +114,7 @@ public:
     EXT_GRID_CELL_DECLARE_STEPS()
     void CommitInplaceText(HWND hWndInplaceControl, CExtGridWnd& wndGrid, LONG nVisibleColNo, LONG nVisibleRowNo,
                            LONG nColNo, LONG nRowNo, INT nColType, INT nRowType, LPCTSTR sTextNew, bool bSave) override;
-    CSize GetDropDownDefaultSize() const override;
+    CSize GetDropDownDefaultSize(const CExtGridWnd& wndGrid, CExtPopupListBoxMenuWnd* pPopup) const override;
     bool OnDropDownInitContent(CExtPopupInplaceListBox& list, DropDownTrackInfo& info) override;
     bool OnDropDownSelEndOK(CExtPopupInplaceListBox& list, DropDownTrackInfo& info) override;
     // A typed character makes the next item starting with it current.
@@ -125,7 +131,8 @@ protected:
     CSize ListIconSize(INT nIndex) const;
     // The item with its indent (when asked) and list icon left of the
     // base drawing of its text.
-    bool DrawListItem(CExtPopupInplaceListBox& list, DropDownTrackInfo& info, LPDRAWITEMSTRUCT pDIS, bool bIndent);
+    bool DrawListItem(CExtPopupInplaceListBox& list, DropDownTrackInfo& info, LPDRAWITEMSTRUCT pDIS, bool bIndent,
+                      bool bFocusWhenDisabled);
     void WriteImageList(CArchive& ar) const;
     void ReadImageList(CArchive& ar);
 
@@ -165,8 +172,14 @@ public:
     bool OnDropDownInitContent(CExtPopupInplaceListBox& list, DropDownTrackInfo& info) override;
     bool OnDropDownItemClick(CExtPopupInplaceListBox& list, DropDownTrackInfo& info) override;
     bool OnDropDownResult3(CExtPopupInplaceListBox& list, DropDownTrackInfo& info) override;
+    // The combo's size with room for the check box column.
+    CSize GetDropDownDefaultSize(const CExtGridWnd& wndGrid, CExtPopupListBoxMenuWnd* pPopup) const override;
+    // Checks are no item to step through, and no current item shows an icon.
+    EXT_GRID_CELL_DECLARE_STEPS()
+    CSize GetIconSize() const override;
+    void PaintIcon(const CExtGridWnd& wndGrid, CDC& dc, const RECT& rcIcon, LONG nColNo, LONG nRowNo, INT nColType,
+                   INT nRowType, DWORD dwAreaFlags, DWORD dwHelperPaintFlags) const override;
     // Each list item shows its check box 2 pixels from the left, the text 4 after it.
-    void MeasureDropDownCheck(CSize& sizeCheck, CDC* pDC, const CExtGridWnd& wndGrid) const override;
     bool OnDropDownMeasureItem(CExtPopupInplaceListBox& list, DropDownTrackInfo& info,
                                LPMEASUREITEMSTRUCT pMIS) override;
     bool OnDropDownDrawItem(CExtPopupInplaceListBox& list, DropDownTrackInfo& info, LPDRAWITEMSTRUCT pDIS) override;

@@ -119,11 +119,12 @@ bool CExtGridCellComboBox::OnDropDownMeasureItem(CExtPopupInplaceListBox& list, 
 bool CExtGridCellComboBox::OnDropDownDrawItem(CExtPopupInplaceListBox& list, DropDownTrackInfo& info,
                                               LPDRAWITEMSTRUCT pDIS)
 {
-    return DrawListItem(list, info, pDIS, true);
+    // A disabled item cannot be picked: no focus rectangle on it.
+    return DrawListItem(list, info, pDIS, true, false);
 }
 
 bool CExtGridCellComboBox::DrawListItem(CExtPopupInplaceListBox& list, DropDownTrackInfo& info, LPDRAWITEMSTRUCT pDIS,
-                                        bool bIndent)
+                                        bool bIndent, bool bFocusWhenDisabled)
 {
     const INT item = (INT)pDIS->itemID;
     if (item < 0 || item >= list.GetCount() || item >= GetItemCount())
@@ -137,7 +138,7 @@ bool CExtGridCellComboBox::DrawListItem(CExtPopupInplaceListBox& list, DropDownT
     const int indent = bIndent ? GetItemIndent(item) : 0;
     DRAWITEMSTRUCT text = *pDIS;
     text.rcItem.left = std::min<LONG>(whole.right, whole.left + indent + (icon != NULL ? 1 + iconSize.cx + 3 : 0));
-    if (!CExtGridCellString::OnDropDownDrawItem(list, info, &text))
+    if (!DrawDropDownItem(list, info, &text, bFocusWhenDisabled))
         return false;
     if (text.rcItem.left == whole.left)
         return true;

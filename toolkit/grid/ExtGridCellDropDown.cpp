@@ -10,6 +10,8 @@
 #include "foundation/MemoryDC.h"
 #include "menus/PopupControlMenuWnd.h"
 #include "menus/PopupInplaceListBox.h"
+#include "paint/PaintManager.h"
+#include "paint/PaintRecords.h"
 
 namespace
 {
@@ -142,7 +144,7 @@ CExtPopupListBoxMenuWnd* CExtGridCell::CreateDropDownMenu(DropDownTrackInfo& inf
     menu->m_pDrawMeasureCookie = &info;
     RECT margins = {0, 0, 0, 0};
     menu->GetMenuMargins(margins);
-    const CSize minimal = GetDropDownDefaultSize();
+    const CSize minimal = GetDropDownDefaultSize(info.m_wndGrid, menu);
     menu->m_sizeControl.cx = std::max((LONG)minimal.cx, info.m_rcCell.Width() - margins.left - margins.right);
     menu->m_sizeControl.cy = minimal.cy;
     return menu;
@@ -191,12 +193,31 @@ bool CExtGridCell::OnDropDownTracked(DropDownTrackInfo&)
     return true;
 }
 
+void CExtGridCell::MeasureDropDownCheck(CSize& sizeCheck, CDC* pDC, const CExtGridWnd& wndGrid) const
+{
+    CWindowDC screen(NULL);
+    CDC& dc = pDC != NULL ? *pDC : screen;
+    CObject* source = const_cast<CExtGridWnd*>(&wndGrid);
+    sizeCheck = CSize(0, 0);
+    // The box may differ in size between its unchecked and checked looks.
+    for (int state :
+         {CExtPaintManager::CheckRadioPaintRec::BOX_UNCHECKED, CExtPaintManager::CheckRadioPaintRec::BOX_CHECKED})
+    {
+        CExtPaintManager::CheckRadioPaintRec rec(source, state, false, false, CRect(0, 0, 0, 0), _T(""), false,
+                                                 state != 0, true, false, 0, NULL, true);
+        SIZE size = {0, 0};
+        g_PaintManagerHolder->GetCheckBoxSize(size, dc, rec);
+        sizeCheck.cx = std::max(sizeCheck.cx, size.cx);
+        sizeCheck.cy = std::max(sizeCheck.cy, size.cy);
+    }
+}
+
 CSize CExtGridCell::GetDropDownItemMargins() const
 {
     return CSize(2, 1);
 }
 
-CSize CExtGridCell::GetDropDownDefaultSize() const
+CSize CExtGridCell::GetDropDownDefaultSize(const CExtGridWnd&, CExtPopupListBoxMenuWnd*) const
 {
     return CSize(150, 100);
 }
@@ -274,6 +295,12 @@ bool CExtGridCell::OnDropDownMeasureItem(CExtPopupInplaceListBox& list, DropDown
 
 bool CExtGridCell::OnDropDownDrawItem(CExtPopupInplaceListBox& list, DropDownTrackInfo& info, LPDRAWITEMSTRUCT pDIS)
 {
+    return DrawDropDownItem(list, info, pDIS, true);
+}
+
+bool CExtGridCell::DrawDropDownItem(CExtPopupInplaceListBox& list, DropDownTrackInfo& info, LPDRAWITEMSTRUCT pDIS,
+                                    bool bFocusWhenDisabled)
+{
     const int item = (int)pDIS->itemID;
     if (!HasStrings(list) || item < 0 || item >= list.GetCount())
         return false;
@@ -312,7 +339,7 @@ bool CExtGridCell::OnDropDownDrawItem(CExtPopupInplaceListBox& list, DropDownTra
     dc.SelectObject(oldFont);
     dc.SetTextColor(oldText);
     dc.SetBkMode(mode);
-    if (selected)
+    if (selected && (enabled || bFocusWhenDisabled))
     {
         dc.SetTextColor(RGB(255, 255, 255));
         dc.SetBkColor(RGB(0, 0, 0));

@@ -121,7 +121,7 @@ public:
 
     // The value list of the menu: item 0 is "(Show All)", then the values;
     // an item's data is its check.
-    CSize GetDropDownDefaultSize() const override;
+    CSize GetDropDownDefaultSize(const CExtGridWnd& wndGrid, CExtPopupListBoxMenuWnd* pPopup) const override;
     void MeasureDropDownCheck(CSize& sizeCheck, CDC* pDC, const CExtGridWnd& wndGrid) const override;
     bool OnDropDownInitContent(CExtPopupInplaceListBox& list, DropDownTrackInfo& info) override;
     bool OnDropDownSelEndOK(CExtPopupInplaceListBox& list, DropDownTrackInfo& info) override;

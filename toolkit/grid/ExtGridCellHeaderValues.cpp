@@ -214,9 +214,10 @@ bool CExtGridCellHeaderFilter::OnDropDownItemClick(CExtPopupInplaceListBox& list
     return true;
 }
 
-CSize CExtGridCellHeaderFilter::GetDropDownDefaultSize() const
+CSize CExtGridCellHeaderFilter::GetDropDownDefaultSize(const CExtGridWnd& wndGrid,
+                                                       CExtPopupListBoxMenuWnd* pPopup) const
 {
-    const CSize check = CheckBoxSize(), base = CExtGridCellHeader::GetDropDownDefaultSize();
+    const CSize check = CheckBoxSize(), base = CExtGridCellHeader::GetDropDownDefaultSize(wndGrid, pPopup);
     return CSize(base.cx + check.cx + kCheckGap, std::max(base.cy, check.cy));
 }
 

@@ -218,7 +218,7 @@ HRESULT CExtGridCellUpDownColorPart::ParseText(LPCTSTR sText) const
     return ParseInRange(sText, 0, 255);
 }
 
-CSize CExtGridCellUpDownColorPart::GetDropDownDefaultSize() const
+CSize CExtGridCellUpDownColorPart::GetDropDownDefaultSize(const CExtGridWnd&, CExtPopupListBoxMenuWnd*) const
 {
     CArray<int, int> values;
     GetValueList(values);
@@ -379,7 +379,7 @@ HRESULT CExtGridCellUpDownFontWeight::ParseText(LPCTSTR sText) const
     return ParseInRange(sText, 1, 900);
 }
 
-CSize CExtGridCellUpDownFontWeight::GetDropDownDefaultSize() const
+CSize CExtGridCellUpDownFontWeight::GetDropDownDefaultSize(const CExtGridWnd&, CExtPopupListBoxMenuWnd*) const
 {
     CStringArray texts;
     CArray<int, int> weights;

@@ -74,7 +74,7 @@ public:
     bool CanStepUp() const override;
     bool CanStepDown() const override;
     HRESULT ParseText(LPCTSTR sText) const override;
-    CSize GetDropDownDefaultSize() const override;
+    CSize GetDropDownDefaultSize(const CExtGridWnd& wndGrid, CExtPopupListBoxMenuWnd* pPopup) const override;
     bool OnDropDownInitContent(CExtPopupInplaceListBox& list, DropDownTrackInfo& info) override;
     bool OnDropDownDrawItem(CExtPopupInplaceListBox& list, DropDownTrackInfo& info, LPDRAWITEMSTRUCT pDIS) override;
     bool OnDropDownMeasureItem(CExtPopupInplaceListBox& list, DropDownTrackInfo& info,
@@ -100,7 +100,7 @@ public:
     bool CanStepUp() const override;
     bool CanStepDown() const override;
     HRESULT ParseText(LPCTSTR sText) const override;
-    CSize GetDropDownDefaultSize() const override;
+    CSize GetDropDownDefaultSize(const CExtGridWnd& wndGrid, CExtPopupListBoxMenuWnd* pPopup) const override;
     bool OnDropDownInitContent(CExtPopupInplaceListBox& list, DropDownTrackInfo& info) override;
     bool OnDropDownSelEndOK(CExtPopupInplaceListBox& list, DropDownTrackInfo& info) override;
 };

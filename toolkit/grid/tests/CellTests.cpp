@@ -7,6 +7,7 @@
 #include "ExtGridCellAddress.h"
 #include "ExtGridCellText.h"
 #include "ExtGridDataProviderMemory.h"
+#include "ExtGridWnd.h"
 #include "GridTestUtil.h"
 
 #include <string>
@@ -90,10 +91,11 @@ TEST(GridCell, DefaultsStyleRulesEmptyAndReset)
 TEST(GridCell, BaseSlotsAnswerTheirDefaults)
 {
     CExtGridCell cell;
+    CExtGridWnd grid;
     EXPECT_EQ(S_OK, cell.ParseText(L"x"));
     EXPECT_EQ(E_INVALIDARG, cell.ParseText(NULL));
     EXPECT_EQ(L'*', cell.GetPasswordChar());
-    EXPECT_EQ(CSize(150, 100), cell.GetDropDownDefaultSize());
+    EXPECT_EQ(CSize(150, 100), cell.GetDropDownDefaultSize(grid, NULL));
     EXPECT_EQ(CSize(2, 1), cell.GetDropDownItemMargins());
     EXPECT_FALSE(cell.CanStepUp());
     EXPECT_FALSE(cell.StepDown());

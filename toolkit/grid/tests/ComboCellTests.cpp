@@ -309,4 +309,35 @@ TEST(ComboCell, ACheckListsTextIsItsCheckedItemsBothWays)
     EXPECT_LE(separator.GetLength(), 3);
 }
 
+// The check-list keeps checks, not a current item: it answers no step
+// question even in enumeration mode, and shows no item's icon in the cell.
+TEST(ComboCell, ACheckListNeitherStepsNorShowsAnItemsIcon)
+{
+    CImageList images;
+    images.Attach(MakeColourImages({RGB(255, 0, 0)}));
+    CExtGridCellComboBox combo;
+    SemicolonList checks;
+    for (CExtGridCellComboBox* cell : {(CExtGridCellComboBox*)&combo, (CExtGridCellComboBox*)&checks})
+    {
+        cell->AddString(_T("Red"));
+        cell->AddString(_T("Green"));
+        cell->GetItem(0)->m_nIconCell = 0;
+        MakeEnum(*cell);
+        ASSERT_TRUE(cell->IsEnumMode());
+        cell->SetImageList(&images);
+        cell->SetCurSel(0, false);
+        cell->SetItemCheck(1, 1);
+    }
+    EXPECT_TRUE(combo.CanStepUp());
+    EXPECT_EQ(CSize(16, 16), combo.GetIconSize());
+
+    EXPECT_FALSE(checks.CanStepUp());
+    EXPECT_FALSE(checks.CanStepDown());
+    EXPECT_FALSE(checks.StepUp());
+    EXPECT_FALSE(checks.StepDown());
+    EXPECT_EQ(0, checks.GetCurSel());
+    EXPECT_EQ(CString(_T("Green")), Text(checks));
+    EXPECT_EQ(CExtGridCellString().GetIconSize(), checks.GetIconSize());
+}
+
 } // namespace

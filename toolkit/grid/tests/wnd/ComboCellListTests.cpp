@@ -1,5 +1,7 @@
 // A combo cell's list items drawn into a memory bitmap: the indent, the
-// list icon (the selected one while highlighted) and the text after it.
+// list icon (the selected one while highlighted) and the text after it; the
+// check-list's boxes drawn by the theme in the item's state; the list's
+// default size; the current item's colours in the grid's cell.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +14,8 @@
 #include "../ImageListTestUtil.h"
 #include "menus/PopupInplaceListBox.h"
 #include "paint/PaintManager.h"
+#include "paint/PaintRecords.h"
+#include "paint/tests/PaintTestHarness.h"
 
 namespace
 {
@@ -188,6 +192,269 @@ TEST_F(ComboCellList, AnItemsOwnFontMeasuresAndDrawsItAndIsDeletedAfterwards)
     ASSERT_EQ(2u, cell.fonts.size());
     for (HFONT font : cell.fonts)
         EXPECT_EQ(0u, ::GetObjectType(font));
+}
+
+// A theme whose check box is 17 x 11 unchecked and 15 x 19 checked, and
+// which paints each box in a colour of its state.
+class CheckTheme : public CExtPaintManager
+{
+public:
+    struct Call
+    {
+        int state;
+        CRect box;
+    };
+    static std::vector<Call> s_calls;
+    static COLORREF StateColour(int state) { return RGB(40 + state * 10, 7, 99); }
+    void GetCheckBoxSize(SIZE& size, CDC&, CheckRadioPaintRec& rec) override
+    {
+        size = rec.state == CheckRadioPaintRec::BOX_UNCHECKED ? CSize(17, 11) : CSize(15, 19);
+    }
+    void PaintCheckBoxGlyph(CDC& dc, CheckRadioPaintRec& rec) override
+    {
+        s_calls.push_back({rec.state, rec.boxRect});
+        dc.FillSolidRect(&rec.boxRect, StateColour(rec.state));
+    }
+};
+std::vector<CheckTheme::Call> CheckTheme::s_calls;
+
+class CheckListItems : public ComboCellList
+{
+protected:
+    CExtGridCellCheckListComboBox cell;
+    void SetUp() override
+    {
+        ComboCellList::SetUp();
+        g_PaintManagerHolder.InstallPaintManager(new CheckTheme);
+        cell.AddString(_T("off"));
+        cell.AddString(_T("on"));
+        cell.SetItemCheck(1, 1);
+        list.AddString(_T("off"));
+        list.AddString(_T("on"));
+        list.AddString(_T("tail")); // no item drawn here is the last: no fill to the bottom
+        CheckTheme::s_calls.clear();
+    }
+    void TearDown() override
+    {
+        g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
+        ComboCellList::TearDown();
+    }
+};
+
+TEST_F(CheckListItems, TheCheckIsMeasuredFromTheThemesCheckedAndUncheckedBoxes)
+{
+    CSize check;
+    cell.MeasureDropDownCheck(check, NULL, grid);
+    EXPECT_EQ(CSize(17, 19), check);
+
+    // The list item and the whole list leave room for the box and 4 pixels.
+    CExtGridCellComboBox plain;
+    plain.AddString(_T("off"));
+    plain.AddString(_T("on"));
+    CExtGridCell::DropDownTrackInfo info(cell, grid, CRect(0, 0, 100, 20), CRect(0, 0, 100, 20), 0, 0, 0, 0);
+    MEASUREITEMSTRUCT withBox = {ODT_LISTBOX, 1, 1, 0, 0, 0}, without = withBox;
+    ASSERT_TRUE(cell.OnDropDownMeasureItem(list, info, &withBox));
+    ASSERT_TRUE(plain.OnDropDownMeasureItem(list, info, &without));
+    EXPECT_EQ(without.itemWidth + 17 + 4, withBox.itemWidth);
+    EXPECT_EQ(std::max<UINT>(without.itemHeight, 19), withBox.itemHeight);
+    const CSize plainSize = plain.GetDropDownDefaultSize(grid, NULL),
+                boxedSize = cell.GetDropDownDefaultSize(grid, NULL);
+    EXPECT_EQ(plainSize.cx + 17 + 4, boxedSize.cx);
+    EXPECT_EQ(std::max<LONG>(plainSize.cy, 19), boxedSize.cy);
+    // One short item is lower than the box: the box sets the height.
+    CExtGridCellCheckListComboBox single;
+    single.AddString(_T("x"));
+    CExtGridCellComboBox singlePlain;
+    singlePlain.AddString(_T("x"));
+    ASSERT_LT(singlePlain.GetDropDownDefaultSize(grid, NULL).cy, 19);
+    EXPECT_EQ(19, single.GetDropDownDefaultSize(grid, NULL).cy);
+}
+
+TEST_F(CheckListItems, EachBoxIsTheThemesGlyphInTheItemsStateBeforeItsText)
+{
+    const struct
+    {
+        int item;
+        bool selected, enabled;
+        int state;
+    } cases[] = {
+        {0, false, true, 0}, {0, true, true, 6}, {0, false, false, 9},  {0, true, false, 9},
+        {1, false, true, 1}, {1, true, true, 7}, {1, false, false, 10}, {1, true, false, 10},
+    };
+    const COLORREF window = grid.GetThemeColor(COLOR_WINDOW), highlight = grid.GetThemeColor(COLOR_HIGHLIGHT);
+    CExtGridCell::DropDownTrackInfo info(cell, grid, CRect(0, 0, 100, 24), CRect(0, 0, 100, 24), 0, 0, 0, 0);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.item << c.selected << c.enabled);
+        list.EnableItem(c.item, c.enabled);
+        CheckTheme::s_calls.clear();
+        Dib dib(200, 24);
+        DRAWITEMSTRUCT dis = {ODT_LISTBOX,
+                              1,
+                              (UINT)c.item,
+                              ODA_DRAWENTIRE,
+                              c.selected ? (UINT)ODS_SELECTED : 0u,
+                              list.m_hWnd,
+                              dib.dc(),
+                              {0, 0, 200, 24},
+                              0};
+        ASSERT_TRUE(cell.OnDropDownDrawItem(list, info, &dis));
+        ::GdiFlush();
+        ASSERT_EQ(1u, CheckTheme::s_calls.size());
+        EXPECT_EQ(c.state, CheckTheme::s_calls[0].state);
+        // 2 pixels in, centred: (24 - 19) / 2 = 2 from the top.
+        EXPECT_EQ(CRect(2, 2, 19, 21), CheckTheme::s_calls[0].box);
+        EXPECT_EQ(CheckTheme::StateColour(c.state), dib.pixel(2, 2));
+        EXPECT_EQ(window, dib.pixel(1, 10));
+        // The text part starts 4 pixels after the box.
+        EXPECT_EQ(window, dib.pixel(22, 3));
+        EXPECT_EQ(c.selected && c.enabled ? highlight : window, dib.pixel(30, 3));
+    }
+}
+
+// Pixels of the item's top row, from x on, that differ from the colour.
+int OtherPixelsOnTopRow(const Dib& dib, int from, int width, COLORREF colour)
+{
+    int n = 0;
+    for (int x = from; x < width; ++x)
+        n += dib.pixel(x, 0) != colour ? 1 : 0;
+    return n;
+}
+
+TEST_F(CheckListItems, OnlyTheCheckListMarksASelectedDisabledItemWithAFocusRectangle)
+{
+    CExtGridCellComboBox plain;
+    plain.AddString(_T("off"));
+    plain.AddString(_T("on"));
+    const COLORREF window = grid.GetThemeColor(COLOR_WINDOW), highlight = grid.GetThemeColor(COLOR_HIGHLIGHT);
+    const struct
+    {
+        CExtGridCellComboBox* cell;
+        int textLeft;
+        bool enabled;
+        bool focus;
+    } cases[] = {
+        {&plain, 0, false, false},
+        {&plain, 0, true, true},
+        {&cell, 23, false, true},
+        {&cell, 23, true, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.textLeft << c.enabled);
+        list.EnableItem(0, c.enabled);
+        CExtGridCell::DropDownTrackInfo info(*c.cell, grid, CRect(0, 0, 100, 24), CRect(0, 0, 100, 24), 0, 0, 0, 0);
+        Dib dib(200, 24);
+        DRAWITEMSTRUCT dis = {ODT_LISTBOX,     1, 0, ODA_DRAWENTIRE, ODS_SELECTED, list.m_hWnd, dib.dc(),
+                              {0, 0, 200, 24}, 0};
+        ASSERT_TRUE(c.cell->OnDropDownDrawItem(list, info, &dis));
+        ::GdiFlush();
+        const int dotted = OtherPixelsOnTopRow(dib, c.textLeft, 200, c.enabled ? highlight : window);
+        EXPECT_EQ(c.focus, dotted > 0) << dotted;
+    }
+}
+
+// Items measured in a font of 8 pixels beside a 16-pixel icon: 18 pixels each.
+class IconCombo : public CExtGridCellComboBox
+{
+public:
+    HFONT GetListItemFont(const CExtGridWnd&, INT) const override
+    {
+        LOGFONT lf = {};
+        lf.lfHeight = -8;
+        lstrcpy(lf.lfFaceName, _T("Tahoma"));
+        return ::CreateFontIndirect(&lf);
+    }
+};
+
+TEST_F(ComboCellList, TheListAsksForAboutTwoHundredPixelsAndMeasuresInTheItemsFont)
+{
+    CImageList images;
+    images.Attach(MakeColourImages({kRed}));
+    const struct
+    {
+        int items;
+        LONG height;
+    } cases[] = {{0, 15}, {1, 18}, {11, 198}, {12, 216}, {30, 216}};
+    for (const auto& c : cases)
+    {
+        IconCombo cell;
+        for (int i = 0; i < c.items; ++i)
+        {
+            cell.AddString(_T("x"));
+            cell.GetItem(i)->m_nIconList = 0;
+        }
+        cell.SetImageList(&images);
+        EXPECT_EQ(c.height, cell.GetDropDownDefaultSize(grid, NULL).cy) << c.items;
+    }
+
+    // The widest item in its own 40-pixel font decides the width.
+    TallFontCombo tall;
+    tall.AddString(_T("HHHH"));
+    CExtGridCellComboBox plain;
+    plain.AddString(_T("HHHH"));
+    const CSize tallSize = tall.GetDropDownDefaultSize(grid, NULL),
+                plainSize = plain.GetDropDownDefaultSize(grid, NULL);
+    EXPECT_GE(tallSize.cy, 40);
+    EXPECT_GT(tallSize.cx, plainSize.cx + 20);
+    ASSERT_EQ(1u, tall.fonts.size());
+    EXPECT_EQ(0u, ::GetObjectType(tall.fonts[0])) << "deleted after measuring";
+
+    // The grid's font measures items without one of their own.
+    CClientDC dc(&grid);
+    HGDIOBJ old = dc.SelectObject(grid.GetGridFont());
+    const int textWidth = dc.GetTextExtent(_T("HHHH")).cx;
+    dc.SelectObject(old);
+    EXPECT_EQ(std::max<LONG>(50, textWidth + 2 * 2 + 3 + 30), plainSize.cx);
+}
+
+// The current item's colours show in a cell that is not selected.
+class ComboCellColours : public ThemedGridTest<CExtGridWnd>
+{
+};
+
+TEST_F(ComboCellColours, TheCurrentItemsColoursReachTheCellUnlessItIsSelected)
+{
+    const COLORREF red = RGB(200, 0, 0), blue = RGB(0, 0, 190);
+    CExtGridCellComboBox* cell =
+        STATIC_DOWNCAST(CExtGridCellComboBox, grid.GetCell(1, 1, 0, 0, RUNTIME_CLASS(CExtGridCellComboBox)));
+    cell->AddString(_T("WWWW"));
+    cell->AddString(_T("WWWW"));
+    cell->GetItem(1)->m_clrText = red;
+    cell->GetItem(1)->m_clrBack = blue;
+    const struct
+    {
+        int current;
+        bool selected;
+        bool coloured;
+    } cases[] = {{-1, false, false}, {0, false, false}, {1, false, true}, {1, true, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.current << c.selected);
+        ASSERT_TRUE(cell->SetCurSel(c.current, true));
+        grid.ClearSelection(false, false);
+        if (c.selected)
+            grid.SelectRange(CRect(1, 1, 1, 1), true, false, false);
+        ASSERT_EQ(c.selected, grid.IsCellSelected(1, 1));
+        const COLORREF text = cell->GetTextColor(grid, 1, 1, 0, 0, 0, 0),
+                       back = cell->GetBkColor(grid, 1, 1, 0, 0, 0, 0);
+        EXPECT_EQ(c.coloured, text == red);
+        EXPECT_EQ(c.coloured, back == blue);
+        PaintDib dib(400, 200);
+        grid.PaintBackground(dib.dc(), false);
+        grid.PaintForeground(dib.dc(), false);
+        CRect rc;
+        ASSERT_TRUE(grid.CalcCellRect(1, 1, 0, 0, NULL, &rc));
+        int reds = 0, blues = 0;
+        for (LONG y = rc.top; y < rc.bottom; ++y)
+            for (LONG x = rc.left; x < rc.right; ++x)
+            {
+                reds += dib.Px(x, y) == red;
+                blues += dib.Px(x, y) == blue;
+            }
+        EXPECT_EQ(c.coloured, reds > 0) << reds;
+        EXPECT_EQ(c.coloured, blues > rc.Width()) << blues;
+    }
 }
 
 } // namespace
