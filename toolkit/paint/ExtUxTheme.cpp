@@ -1,5 +1,6 @@
 #include "ExtUxTheme.h"
 
+#include "FaultGuard.h"
 #include "PaintManager.h"
 
 #include <shlwapi.h>
@@ -254,7 +255,13 @@ HRESULT CExtUxTheme::CloseThemeData(bool keep)
     // A handle whose window is gone is only forgotten, never closed through the
     // library; one opened without a window is closed, or every reopen would leak it.
     if (m_pfnCloseThemeData != NULL && (m_hWndTheme == NULL || ::IsWindow(m_hWndTheme)))
-        hr = m_pfnCloseThemeData(m_hTheme);
+    {
+        // A faulting library gives the answer of a missing one: the handle
+        // is forgotten all the same.
+        HRESULT closed = kMissing;
+        if (ExtRunGuarded([&] { closed = m_pfnCloseThemeData(m_hTheme); }))
+            hr = closed;
+    }
     m_hTheme = NULL;
     m_szClassList[0] = 0;
     m_hWndTheme = NULL;
@@ -362,7 +369,11 @@ BOOL CExtUxTheme::IsThemeActive()
 
 BOOL CExtUxTheme::IsAppThemed()
 {
-    return (m_hModule != NULL && m_pfnIsAppThemed != NULL) ? m_pfnIsAppThemed() : FALSE;
+    if (m_hModule == NULL || m_pfnIsAppThemed == NULL)
+        return FALSE;
+    // Asked before anything is drawn: a faulting library means no styles.
+    BOOL themed = FALSE;
+    return ExtRunGuarded([&] { themed = m_pfnIsAppThemed(); }) ? themed : FALSE;
 }
 
 DWORD CExtUxTheme::GetThemeAppProperties()

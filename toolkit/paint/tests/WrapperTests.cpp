@@ -2,6 +2,8 @@
 // libraries, the one-entry theme-handle cache and the forced answers.
 #include "PaintTestHarness.h"
 
+#include <stdexcept>
+
 namespace
 {
 
@@ -155,6 +157,63 @@ TEST(Wrappers, CompositionIsTheSystemAnswerOnlyWhenTheCallSucceeds)
         FakeComposition::s_enabled = c.enabled;
         EXPECT_EQ(c.on, dwm.IsCompositionEnabled());
     }
+}
+
+// Stand-ins for a visual-style library that faults inside the call.
+HRESULT WINAPI FaultingClose(HTHEME)
+{
+    *(volatile int*)nullptr = 1;
+    return S_OK;
+}
+BOOL WINAPI FaultingIsAppThemed()
+{
+    ::RaiseException(0xE0001234, 0, 0, NULL);
+    return TRUE;
+}
+HRESULT WINAPI ThrowingClose(HTHEME)
+{
+    throw std::runtime_error("theme");
+}
+BOOL WINAPI ThrowingIsAppThemed()
+{
+    AfxThrowMemoryException();
+}
+
+TEST(Wrappers, AFaultingLibraryGivesTheNotAvailableAnswerAndTheCacheIsClearedAllTheSame)
+{
+    struct Case
+    {
+        const char* what;
+        decltype(&::CloseThemeData) close;
+        decltype(&::IsAppThemed) themed;
+    } cases[] = {
+        {"access fault and raised exception", &FaultingClose, &FaultingIsAppThemed},
+        {"thrown exceptions", &ThrowingClose, &ThrowingIsAppThemed},
+    };
+    HWND button = ::CreateWindowW(L"BUTTON", L"b", WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+    ASSERT_NE(nullptr, button);
+    for (const Case& c : cases)
+    {
+        CExtUxTheme ux;
+        FakeVisualStyles fake(ux);
+        FakeVisualStyles::s_appThemed = true;
+        ASSERT_TRUE(ux.IsAppThemed()) << c.what;
+        ASSERT_NE(nullptr, ux.OpenThemeData(button, L"BUTTON")) << c.what;
+        ux.m_pfnCloseThemeData = c.close;
+        ux.m_pfnIsAppThemed = c.themed;
+
+        EXPECT_EQ(1, ux.CloseThemeData()) << c.what;
+        EXPECT_EQ(nullptr, ux.m_hTheme) << c.what;
+        EXPECT_EQ(nullptr, ux.m_hWndTheme) << c.what;
+        EXPECT_EQ(0, ux.m_szClassList[0]) << c.what;
+        EXPECT_FALSE(ux.IsAppThemed()) << c.what;
+        // Faulting twice is no different, and a later open works as before.
+        EXPECT_FALSE(ux.IsAppThemed()) << c.what;
+        ASSERT_NE(nullptr, ux.OpenThemeData(button, L"BUTTON")) << c.what;
+        EXPECT_EQ(1, ux.CloseThemeData()) << c.what;
+        // The wrapper's destructor closes nothing more through the stand-in.
+    }
+    ::DestroyWindow(button);
 }
 
 } // namespace
