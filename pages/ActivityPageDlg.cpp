@@ -107,7 +107,13 @@ bool CActivityPageDlg::CreateDetailTabs()
     m_detailTabs.ShowTabWindow(false);
     // First and selected, before the hidden geocoding page.
     m_workArea.PageInsert(&m_detailTabs, L"Trip Detail", NULL, true, 0, true);
-    return m_detailTabs.CreateTabs();
+    if (!m_detailTabs.CreateTabs())
+        return false;
+    // Made later than the tree's selection, the information page missed its
+    // announcement; the tree's trip is still alive, it rebuilds on removal.
+    if (CSportTrack* trip = m_tree.GetSelectedItemData())
+        m_detailTabs.GetInfoPage().ShowTrack(trip);
+    return true;
 }
 
 LRESULT CActivityPageDlg::OnCalendarSelection(WPARAM wParam, LPARAM)

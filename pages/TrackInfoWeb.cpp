@@ -330,10 +330,11 @@ CTrackInfoWeb::~CTrackInfoWeb()
 
 void CTrackInfoWeb::ShowTrack(CSportTrack* trip)
 {
-    // Kept without a window too: the page made later shows it.
-    m_pTrack = trip;
+    // Without a window not even the trip is kept: a trip deleted before the
+    // window is made must not be shown by it.
     if (GetSafeHwnd() == NULL)
         return;
+    m_pTrack = trip;
     CString page = BuildTrackInfoPage(trip);
     m_strPagePath = InfoPageWorkspacePath(NextTrackInfoPageName());
     WriteInfoPageFile(m_strPagePath, page);

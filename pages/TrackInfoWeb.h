@@ -32,7 +32,7 @@ public:
     ~CTrackInfoWeb() override;
 
     // Writes the page of the trip (or of none) and navigates to it; without
-    // a window it only keeps the trip.
+    // a window it does nothing at all.
     void ShowTrack(CSportTrack* trip);
     CSportTrack* GetTrack() const { return m_pTrack; }
     const CString& GetCurrentAddress() const { return m_strAddress; }

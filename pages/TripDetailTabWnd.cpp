@@ -39,8 +39,7 @@ bool CTripDetailTabWnd::CreateTabs()
     if (!m_wndInfo.Create(NULL, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), &m_wndLeftTabs, IDC_TRIP_INFO_BROWSER))
         return false;
     m_wndLeftTabs.PageInsert(&m_wndInfo, InfoPageLabel(IDS_TD_TRIP_INFORMATION, L"Trip Information"));
-    // The trip announced before the tabs were made, or none.
-    m_wndInfo.ShowTrack(m_wndInfo.GetTrack());
+    m_wndInfo.ShowTrack(nullptr);
     if (!m_wndWaypoints.Create(IDD_TRIP_WAYPOINT_LIST, &m_wndLeftTabs))
         return false;
     m_wndLeftTabs.PageInsert(&m_wndWaypoints, InfoPageLabel(IDS_TD_WAYPOINT_LIST, L"Waypoint List"));

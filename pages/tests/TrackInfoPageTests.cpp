@@ -238,6 +238,22 @@ TEST_F(TrackInfoPage, NotificationsRebuildThePageButTheSameTripSelectedAgainDoes
     }
 }
 
+// Without a window the page does nothing at all: neither a direct call nor
+// a notification stores the trip, writes a page or navigates.
+TEST_F(TrackInfoPage, WithoutAWindowShowTrackDoesNotEvenStoreTheTrip)
+{
+    CSportTrack* trip = MakeTrip(L"Trip", Straight(4, 0.5, 60, 30));
+    ASSERT_NE(nullptr, trip);
+    CTrackInfoWeb windowless;
+    windowless.ShowTrack(trip);
+    CNotifyCenter::GetInstance()->Notify(NC_NO_SENDER, NC_TRACK_SELECTED, &trip);
+    CNotifyCenter::GetInstance()->Notify(NC_NO_SENDER, NC_TRACKS_CHANGED, nullptr);
+    EXPECT_EQ(nullptr, windowless.GetTrack());
+    EXPECT_TRUE(windowless.GetPagePath().IsEmpty());
+    EXPECT_TRUE(windowless.GetCurrentAddress().IsEmpty());
+    EXPECT_EQ(trip, m_page.GetTrack()) << "the page with a window took the selection";
+}
+
 // Any address naming the command opens the editor; an id that is no number
 // opens it for customer 0, which has no visit.
 TEST(VisitLink, AnAddressNamingTheCommandIsTakenWithTheLeadingDigitsOfItsQuotedId)

@@ -3,6 +3,7 @@
 // point found for a position and its two announcements.
 #include "TripDetailFixture.h"
 
+#include "TrackInfoWeb.h"
 #include "TrackSlider.h"
 #include "TripDetailRes.h"
 #include "TripDetailTabWnd.h"
@@ -71,9 +72,11 @@ TEST_F(DetailTabs, ALanguageChangeReloadsTheTwoLeftCaptionsButNotTripPlay)
 }
 
 // The tabs may be made after a trip was announced (the work area is built
-// when its page is first shown): each page then shows that trip, and the
-// trip's track file is not opened before there is a window to show it.
-TEST_F(DetailTabs, TabsMadeAfterATripWasAnnouncedShowItInEveryPageAndOpenItsTrackFileOnlyThen)
+// when its page is first shown): the waypoint list and the play dialog then
+// show that trip, the information page, which keeps nothing without a
+// window, is built once with no trip, and the trip's track file is not
+// opened before there is a window to show it.
+TEST_F(DetailTabs, TabsMadeAfterATripWasAnnouncedBuildTheInformationPageOnceWithNoTrip)
 {
     CSportTrack* trip = MakeTrip(L"Before the tabs", Straight(11, 0.2, 100, 7.2));
     ASSERT_NE(nullptr, trip);
@@ -85,11 +88,20 @@ TEST_F(DetailTabs, TabsMadeAfterATripWasAnnouncedShowItInEveryPageAndOpenItsTrac
     CTripDetailTabWnd tabs;
     CNotifyCenter::GetInstance()->Notify(NC_NO_SENDER, NC_TRACK_SELECTED, &trip);
     EXPECT_EQ(0, GetOpenTrackFileCount()) << "no window, no track file";
+    EXPECT_EQ(nullptr, tabs.GetInfoPage().GetTrack());
 
+    // The page file names cycle: the name after the build's tells how many
+    // builds there were.
+    const CString before = NextTrackInfoPageName();
     ASSERT_TRUE(tabs.Create(&host, CRect(0, 0, 980, 560)));
     ASSERT_TRUE(tabs.CreateTabs());
-    EXPECT_EQ(trip, tabs.GetInfoPage().GetTrack());
-    EXPECT_NE(std::wstring::npos, ReadUtf16(tabs.GetInfoPage().GetPagePath()).find(L"Before the tabs"));
+    const CString after = NextTrackInfoPageName();
+    const int built = (_wtoi(after.Mid(17)) - _wtoi(before.Mid(17)) + 5) % 5 - 1;
+    EXPECT_EQ(1, built) << before << " " << after;
+    EXPECT_EQ(nullptr, tabs.GetInfoPage().GetTrack());
+    const std::wstring page = ReadUtf16(tabs.GetInfoPage().GetPagePath());
+    EXPECT_EQ(std::wstring::npos, page.find(L"Before the tabs"));
+    EXPECT_NE(std::wstring::npos, page.find(L"--"));
     EXPECT_EQ(trip, tabs.GetWaypointList().GetGrid().GetTrack());
     EXPECT_EQ(trip, tabs.GetPlayDlg().GetTrack());
     EXPECT_TRUE(tabs.GetPlayDlg().IsLoadPending()) << "the map loads at the first paint";
