@@ -3,6 +3,7 @@
 
 #include "ActivityCalendar.h"
 #include "ActivityTrackPropDlg.h"
+#include "ExtDatePickerWnd.h"
 #include "RegOptions.h"
 #include "ResString.h"
 #include "SportTrack.h"
@@ -103,6 +104,7 @@ void CActivityTrackExpenseDlg::LoadExpenseData()
             m_categories.Add(LoadResString(id));
         }
     m_date.SetDisplayMode(CExtDateTimeWnd::MODE_DATE);
+    m_date.ModifyDropDownPickerStyle(CExtDatePickerWnd::DPS_NONE_BUTTON, 0);
     if (m_nMode == 0 && m_pTrack != nullptr)
     {
         int year, month, day;

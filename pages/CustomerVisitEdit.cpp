@@ -11,6 +11,7 @@
 #include "SportTrack.h"
 #include "TrackPoints.h"
 #include "TripDetailRes.h"
+#include "controls/ExtDatePickerWnd.h"
 #include "kivObj.h"
 
 #include <cstdlib>
@@ -83,9 +84,12 @@ JSONValue_C* VisitObject(const CCustomerVisitEdit::customer_visit_list_t& v)
     return object;
 }
 
-FILETIME FieldToUtc(const CExtDateTimeWnd& field, int offset)
+// False for a field without a whole date: a null time would be stored as 1601.
+bool FieldToUtc(const CExtDateTimeWnd& field, int offset, FILETIME& utc)
 {
     COleDateTime local = field.GetDateTime();
+    if (local.GetStatus() != COleDateTime::valid)
+        return false;
     SYSTEMTIME st = {};
     st.wYear = (WORD)local.GetYear();
     st.wMonth = (WORD)local.GetMonth();
@@ -94,8 +98,10 @@ FILETIME FieldToUtc(const CExtDateTimeWnd& field, int offset)
     st.wMinute = (WORD)local.GetMinute();
     st.wSecond = (WORD)local.GetSecond();
     FILETIME t = {};
-    ::SystemTimeToFileTime(&st, &t);
-    return ToFileTime(ToU64(t) + (ULONGLONG)((LONGLONG)offset * (LONGLONG)kUnitsPerMinute));
+    if (!::SystemTimeToFileTime(&st, &t))
+        return false;
+    utc = ToFileTime(ToU64(t) + (ULONGLONG)((LONGLONG)offset * (LONGLONG)kUnitsPerMinute));
+    return true;
 }
 
 void ShowLocal(CExtDateTimeWnd& field, const FILETIME& utc, int bias, bool dst)
@@ -275,8 +281,11 @@ BOOL CCustomerVisitEdit::OnInitDialog()
     m_btnOK.SetDrawFocusRect(false);
     m_btnCancel.SetDrawFocusRect(false);
     m_wndNever.SetDrawFocusRect(false);
-    m_wndStart.SetDisplayMode(CExtDateTimeWnd::MODE_DATE_TIME);
-    m_wndEnd.SetDisplayMode(CExtDateTimeWnd::MODE_DATE_TIME);
+    for (CExtDateTimeWnd* field : {&m_wndStart, &m_wndEnd})
+    {
+        field->SetDisplayMode(CExtDateTimeWnd::MODE_DATE_TIME);
+        field->ModifyDropDownPickerStyle(CExtDatePickerWnd::DPS_NONE_BUTTON, 0);
+    }
     FillControls();
     OnNeverVisited();
     return TRUE;
@@ -299,13 +308,26 @@ void CCustomerVisitEdit::OnOK()
     if (m_pTrack != nullptr && hasTarget)
     {
         int offset = TripOffset(m_pTrack);
+        FILETIME start = {}, end = {};
+        CExtDateTimeWnd* empty = !FieldToUtc(m_wndStart, offset, start) ? &m_wndStart
+                                 : !FieldToUtc(m_wndEnd, offset, end)   ? &m_wndEnd
+                                                                        : nullptr;
+        // A field that shows no time (a stored time out of range) keeps the
+        // stored visit as it is until the user picks one.
+        if (empty != nullptr)
+        {
+            AfxMessageBox(LoadResString(IDS_CUST_VISIT_NO_TIME), MB_OK | MB_ICONWARNING);
+            if (empty->IsWindowEnabled())
+                empty->SetFocus();
+            return;
+        }
         VisitList list = m_list;
         for (customer_visit_list_t& v : list)
         {
             if (v.id != m_nTargetId)
                 continue;
-            v.start = FieldToUtc(m_wndStart, offset);
-            v.end = FieldToUtc(m_wndEnd, offset);
+            v.start = start;
+            v.end = end;
             v.bVisit = m_wndNever.GetCheck() != BST_CHECKED;
         }
         // An edit that was not stored must not look stored: the dialog

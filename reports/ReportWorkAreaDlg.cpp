@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include "ConfigureField.h"
+#include "ExtDatePickerWnd.h"
 #include "NotifyCenter.h"
 #include "ProjectMgr.h"
 #include "RateSettingDlg.h"
@@ -351,7 +352,8 @@ void SetUpDateField(CExtDateTimeWnd& field, const SYSTEMTIME& now)
 {
     field.m_lParamCookie = field.GetDlgCtrlID();
     field.SetDisplayMode(CExtDateTimeWnd::MODE_DATE);
-    field.ModifyPartFlags(0x08, 0);
+    // "None" would leave the span without a start or an end.
+    field.ModifyDropDownPickerStyle(CExtDatePickerWnd::DPS_NONE_BUTTON, 0);
     field.SetDateTimeParts(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
 }
 

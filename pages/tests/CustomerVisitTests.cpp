@@ -1,14 +1,19 @@
 // The customer visit editor and the visit file: the first OK, unchanged
 // times on a daylight-saving trip, "Never visited", the ANSI bytes, a long
 // list read back whole, targets not in the list, a trip without visits, a
-// file that cannot be written, and the Edit button of the information page
-// opening the editor.
+// file that cannot be written, the date drop-downs without "None", a picked
+// day stored with its time, a time that cannot be shown refused, and the Edit
+// button of the information page opening the editor.
 #include "TripDetailFixture.h"
 
 #include "CustomerVisitEdit.h"
 #include "TrackInfoWeb.h"
 #include "TripDetailRes.h"
+#include "controls/ExtDatePickerWnd.h"
 #include "kivObj.h"
+#include "PopupControlMenuWnd.h"
+#include "PopupMenuSite.h"
+#include "RegisteredMessages.h"
 
 #include <zvwebview.h>
 
@@ -197,6 +202,125 @@ TEST_F(VisitEditor, AVisitFileThatCannotBeWrittenIsReportedAndTheEditorStaysOpen
     EXPECT_EQ(L"The customer visits could not be saved.", message);
     EXPECT_TRUE(openAfter);
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(path));
+}
+
+// Drops the field's month calendar, tells whether it offers "None" (by its
+// style and by any point that hits the button), then picks the next day.
+bool DropOffersNoneAndPickNextDay(HWND dlg, UINT id)
+{
+    // As the program's start-up does: the calendar opens at the field's day.
+    ExtRegisterToolkitMessages();
+    CWnd* field = CWnd::FromHandlePermanent(::GetDlgItem(dlg, id));
+    field->SendMessage(WM_KEYDOWN, VK_F4);
+    CExtPopupMenuWnd* top = g_PopupMenuSite.GetTopMenu();
+    EXPECT_TRUE(top != nullptr && top->IsKindOf(RUNTIME_CLASS(CExtPopupDatePickerMenuWnd))) << id;
+    if (top == nullptr || !top->IsKindOf(RUNTIME_CLASS(CExtPopupDatePickerMenuWnd)))
+        return true;
+    auto* picker = static_cast<CExtDatePickerWnd*>(
+        CWnd::FromHandlePermanent(static_cast<CExtPopupDatePickerMenuWnd*>(top)->GetControlHwnd()));
+    bool none = (picker->GetPickerStyle() & CExtDatePickerWnd::DPS_NONE_BUTTON) != 0, today = false;
+    CRect client;
+    picker->GetClientRect(&client);
+    for (int y = client.top; y < client.bottom; ++y)
+        for (int x = client.left; x < client.right; ++x)
+        {
+            const int hit = picker->HitTest(CPoint(x, y));
+            none = none || hit == CExtDatePickerWnd::HT_NONE_BUTTON;
+            today = today || hit == CExtDatePickerWnd::HT_TODAY_BUTTON;
+        }
+    EXPECT_TRUE(today) << "the footer is still there";
+    picker->SendMessage(WM_KEYDOWN, VK_RIGHT);
+    picker->SendMessage(WM_KEYDOWN, VK_RETURN);
+    CExtPopupMenuWnd::PumpPendingMessages();
+    EXPECT_EQ(nullptr, g_PopupMenuSite.GetTopMenu());
+    return none;
+}
+
+TEST_F(VisitEditor, TheTimeDropDownsOfferNoNoneAndAPickedDayIsStoredWithItsTime)
+{
+    CSportTrack* trip = TwoVisitTrip(L"Picked");
+    ASSERT_NE(nullptr, trip);
+    trip->SetTimeZone(-60, true, L"W. Europe Standard Time");
+    trip->FindCustomerVisits();
+    CCustomerVisit acme = *trip->GetVisits().GetHead();
+    bool startNone = true, endNone = true;
+    EXPECT_EQ(IDOK, RunEditor(trip, IdOf(m_acme),
+                              [&](HWND dlg)
+                              {
+                                  startNone = DropOffersNoneAndPickNextDay(dlg, IDC_VISIT_START);
+                                  endNone = DropOffersNoneAndPickNextDay(dlg, IDC_VISIT_END);
+                                  Press(dlg, IDOK);
+                              }));
+    EXPECT_FALSE(startNone);
+    EXPECT_FALSE(endNone);
+    CCustomerVisitEdit::VisitList list;
+    ASSERT_TRUE(CCustomerVisitEdit::ReadVisitFile(CCustomerVisitEdit::VisitFilePath(trip), list));
+    ASSERT_EQ(2u, list.size());
+    const ULONGLONG day = 86400 * kSecond;
+    EXPECT_EQ(FileTimeToU64(acme.start) + day, FileTimeToU64(list[0].start));
+    EXPECT_EQ(FileTimeToU64(acme.end) + day, FileTimeToU64(list[0].end));
+}
+
+// A field left without a time must not be stored as 1601: a stored time it
+// cannot show (beyond the calendar), or a calendar's "None" that reaches it.
+TEST_F(VisitEditor, AFieldWithoutATimeIsRefusedAndTheStoredVisitKept)
+{
+    CSportTrack* trip = TwoVisitTrip(L"Far");
+    ASSERT_NE(nullptr, trip);
+    trip->FindCustomerVisits();
+    CString path = CCustomerVisitEdit::VisitFilePath(trip);
+    CCustomerVisitEdit::VisitList list;
+    CCustomerVisitEdit::AppendFoundVisits(trip->GetVisits(), list);
+    ASSERT_EQ(2u, list.size());
+    const struct
+    {
+        UINT field;
+        bool farStored; // else "None" is chosen
+    } cases[] = {{IDC_VISIT_START, true}, {IDC_VISIT_END, true}, {IDC_VISIT_END, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.field << " far " << c.farStored);
+        CCustomerVisitEdit::VisitList stored = list;
+        if (c.farStored)
+            (c.field == IDC_VISIT_START ? stored[0].start : stored[0].end).dwHighDateTime = 0x80000000;
+        ASSERT_TRUE(CCustomerVisitEdit::WriteVisitFile(path, stored));
+        const std::string before = ReadBytes(path);
+        std::wstring message;
+        bool openAfter = false;
+        HWND focus = NULL, empty = NULL;
+        INT_PTR result =
+            RunEditor(trip, IdOf(m_acme),
+                      [&](HWND dlg)
+                      {
+                          empty = ::GetDlgItem(dlg, c.field);
+                          if (!c.farStored)
+                          {
+                              CExtDatePickerWnd::SELECTION_NOTIFY_DATA none = {};
+                              none.m_dtBegin.SetStatus(COleDateTime::null);
+                              none.m_dtEnd.SetStatus(COleDateTime::null);
+                              none.m_nFlags = 0x03;
+                              ::SendMessageW(empty, CExtDatePickerWnd::g_nMsgSelectionNotification, (WPARAM)&none, 0);
+                          }
+                          CDialogDriver box(AfxGetAppName(),
+                                            [&](HWND b)
+                                            {
+                                                wchar_t text[256] = {};
+                                                ::GetDlgItemTextW(b, 0xFFFF, text, 256);
+                                                message = text;
+                                                ::PostMessage(b, WM_COMMAND, IDOK, 0);
+                                            });
+                          ::SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                          EXPECT_TRUE(box.Done());
+                          openAfter = ::IsWindowVisible(dlg) != FALSE;
+                          focus = ::GetFocus();
+                          Press(dlg, IDCANCEL);
+                      });
+        EXPECT_EQ(IDCANCEL, result);
+        EXPECT_EQ(L"Please choose the start and the end time of the visit.", message);
+        EXPECT_TRUE(openAfter);
+        EXPECT_EQ(empty, focus);
+        EXPECT_EQ(before, ReadBytes(path));
+    }
 }
 
 TEST(VisitFile, IsOneLineOfJsonInTheAnsiCodePage)

@@ -10,6 +10,7 @@
 
 #include "ActivityTrackExpenseDlg.h"
 #include "ActivityTrackPropDlg.h"
+#include "ExtDatePickerWnd.h"
 #include "ExtGridCellText.h"
 #include "ExtPPVW.h"
 #include "RegOptions.h"
@@ -400,6 +401,8 @@ TEST_F(TripDialogs, ANewExpenseTakesTheTripsLocalStartDateStoredWithoutLeadingZe
                         ASSERT_NE(nullptr, date);
                         shown = std::to_wstring(date->GetYear()) + L"-" + std::to_wstring(date->GetMonth()) + L"-" +
                                 std::to_wstring(date->GetDay());
+                        // No "None": the date is never left empty.
+                        EXPECT_EQ(DWORD(CExtDatePickerWnd::DPS_DEFAULT), date->GetDropDownPickerStyle());
                     }),
                 SetText(IDC_EXPENSE_AMOUNT, L"4"), SetText(IDC_EXPENSE_CATEGORY, L"Toll"), Press(IDOK)});
     EXPECT_EQ(L"2024-5-7", shown);

@@ -4,6 +4,7 @@
 // dialog, the deletion of records and the place-name timer.
 #include "ReportPageFixture.h"
 
+#include "ExtDatePickerWnd.h"
 #include "ProjectMgr.h"
 #include "SportDataMgr.h"
 #include "StatLabels.h"
@@ -206,6 +207,15 @@ TEST_F(ReportPageTest, DateFieldsSetAsThePageShowsAreNotPaintedOver)
         ASSERT_NE(window, g_PaintManagerHolder->GetColor(1000, field)) << "the test tells the two apart";
         EXPECT_GT(CountInRow(field, client.CenterPoint().y, window), client.Width() / 2) << id;
     }
+}
+
+// "None" would leave the report without a start or an end day.
+TEST_F(ReportPageTest, TheDateFieldsDropDownsOfferNoNone)
+{
+    for (UINT id : {IDC_WA_FROM, IDC_WA_TO})
+        EXPECT_EQ(DWORD(CExtDatePickerWnd::DPS_DEFAULT),
+                  static_cast<CExtDateTimeWnd*>(Area().GetDlgItem(id))->GetDropDownPickerStyle())
+            << id;
 }
 
 // Before the first trip the report still names its columns.

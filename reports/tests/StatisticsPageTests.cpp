@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ExtComboBox.h"
+#include "ExtDatePickerWnd.h"
 #include "NotifyCenter.h"
 #include "PaintManager.h"
 #include "ReportsRes.h"
@@ -125,6 +126,11 @@ TEST_F(StatPage, OpeningSelectsTheFirstMeasureAndAllPurposes)
     EXPECT_EQ(BST_CHECKED, Checked(IDC_ST_DAY));
     EXPECT_EQ(STAT_ALL_PURPOSES, Chart().m_nTripTypeFilter);
     EXPECT_TRUE(Chart().m_bEnabled);
+    // The date fields' drop-downs offer no "None".
+    for (UINT id : {IDC_ST_FROM, IDC_ST_TO})
+        EXPECT_EQ(DWORD(CExtDatePickerWnd::DPS_DEFAULT),
+                  static_cast<CExtDateTimeWnd*>(Area().GetDlgItem(id))->GetDropDownPickerStyle())
+            << id;
 }
 
 TEST_F(StatPage, OptionsReachTheChartAndTheTable)

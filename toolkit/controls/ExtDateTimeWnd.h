@@ -98,13 +98,6 @@ public:
     DWORD ModifyDropDownPickerStyle(DWORD remove, DWORD add);
     BYTE GetBlankFlags() const { return m_nBlankFlags; }
     void SetBlankFlags(BYTE flags) { m_nBlankFlags = flags; }
-    // Clears, then sets, blank-part flags; the flags before the change.
-    BYTE ModifyPartFlags(BYTE remove, BYTE add)
-    {
-        const BYTE old = m_nBlankFlags;
-        m_nBlankFlags = BYTE((old & ~remove) | add);
-        return old;
-    }
     void SetRange(const COleDateTime& minimum, const COleDateTime& maximum);
 
 protected:
