@@ -324,15 +324,18 @@ void CExtGridInplaceEdit::EndEdit(bool bSave)
 
 void CExtGridInplaceEdit::RestoreText(const CString& text, DWORD selStart, DWORD selEnd)
 {
-    // Without redraw, so that the refused text never shows.
+    // Without redraw, so that the refused text never shows; replacing the
+    // whole text rather than setting it keeps the edit's undo.
     SetRedraw(FALSE);
     m_nFlags |= FLAG_CHANGING;
-    CExtEditBase::WindowProc(WM_SETTEXT, 0, (LPARAM)(LPCTSTR)text);
+    CExtEditBase::WindowProc(EM_SETSEL, 0, -1);
+    CExtEditBase::WindowProc(EM_REPLACESEL, TRUE, (LPARAM)(LPCTSTR)text);
     CExtEditBase::WindowProc(EM_SETSEL, selStart, selEnd);
     CExtEditBase::WindowProc(EM_SCROLLCARET, 0, 0);
     m_nFlags &= ~FLAG_CHANGING;
     SetRedraw(TRUE);
     Invalidate();
+    UpdateWindow();
 }
 
 LRESULT CExtGridInplaceEdit::ChangeText(UINT message, WPARAM wParam, LPARAM lParam)

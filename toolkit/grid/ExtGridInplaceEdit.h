@@ -164,8 +164,7 @@ protected:
     }
 
     // The messages of an editor whose value shows as edit text: the keys
-    // that end or leave editing, then the common ones; such an editor stays
-    // open while another application is active.
+    // that end or leave editing, then the common ones.
     bool EditTextMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
     {
         if (message == WM_KEYDOWN)
@@ -173,7 +172,7 @@ protected:
             result = 0;
             return !IsEnding() && OnEditKey(this->m_hWnd, (UINT)wParam, lParam);
         }
-        return message != WM_ACTIVATEAPP && CommonMessage(message, wParam, lParam, result, 0x87);
+        return CommonMessage(message, wParam, lParam, result, 0x87);
     }
 
     // The cell's colours on an edit control; a read-only one shows the

@@ -264,7 +264,7 @@ TEST_F(GridEdit, TheEditorIsSetUpAsTheCellAndGridAnswer)
     ScriptCell::s_password = false;
 }
 
-TEST_F(GridEdit, EnterCommitsEscapeDiscardsAndTypingReplacesTheSelectedText)
+TEST_F(GridEdit, EnterCommitsEscapeAndLeavingTheProgramDiscardAndTypingReplacesTheSelectedText)
 {
     struct Case
     {
@@ -281,6 +281,14 @@ TEST_F(GridEdit, EnterCommitsEscapeDiscardsAndTypingReplacesTheSelectedText)
          {Keys(_T("xy")), [](HWND editor) { ::SendMessage(editor, WM_CANCELMODE, 0, 0); }},
          _T("c0r0"),
          0},
+        {"another program activated",
+         {Keys(_T("xy")), [](HWND editor) { ::SendMessage(editor, WM_ACTIVATEAPP, FALSE, 0); }},
+         _T("c0r0"),
+         0},
+        {"this program activated again",
+         {Keys(_T("xy")), [](HWND editor) { ::SendMessage(editor, WM_ACTIVATEAPP, TRUE, 0); }, Key(VK_RETURN)},
+         _T("xy"),
+         1},
     };
     for (const Case& c : cases)
     {
@@ -294,7 +302,7 @@ TEST_F(GridEdit, EnterCommitsEscapeDiscardsAndTypingReplacesTheSelectedText)
         EXPECT_FALSE(::IsWindow(grid.m_hWndInplaceEditor)) << c.name;
         EXPECT_EQ(grid.m_hWnd, ::GetFocus()) << c.name;
     }
-    EXPECT_EQ(4, grid.m_commits) << "one commit per edit, however often the end is asked for";
+    EXPECT_EQ(6, grid.m_commits) << "one commit per edit, however often the end is asked for";
 }
 
 TEST_F(GridEdit, AClickElsewhereCommitsAndIsProcessedAfterwards)
@@ -349,11 +357,12 @@ TEST_F(GridEdit, TabMovesTheDialogFocusAndCommits)
     EXPECT_EQ(other.m_hWnd, ::GetFocus());
 }
 
-TEST_F(GridEdit, ARefusedCharacterLeavesTextAndSelectionAsBefore)
+TEST_F(GridEdit, ARefusedCharacterLeavesTextSelectionAndUndoAsBefore)
 {
     ScriptCell::s_refuseDigits = true;
     CString seen;
     DWORD start = 0, end = 0;
+    bool canUndo = false;
     Play({Keys(_T("ab")), [](HWND editor) { Post(editor, EM_SETSEL, 1, 2); }, Keys(_T("7")),
           [&](HWND editor)
           {
@@ -361,12 +370,14 @@ TEST_F(GridEdit, ARefusedCharacterLeavesTextAndSelectionAsBefore)
               ::GetWindowText(editor, buf, 32);
               seen = buf;
               ::SendMessage(editor, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+              canUndo = ::SendMessage(editor, EM_CANUNDO, 0, 0) != 0;
               Post(editor, WM_KEYDOWN, VK_RETURN);
           }});
     PressF2();
     EXPECT_EQ(CString(_T("ab")), seen);
     EXPECT_EQ(1u, start);
     EXPECT_EQ(2u, end);
+    EXPECT_TRUE(canUndo) << "restoring the text must not empty the edit's undo";
     EXPECT_EQ(CString(_T("ab")), Text(0, 0));
 }
 
@@ -710,6 +721,8 @@ TEST_F(GridEdit, TheHotKeyEditorTakesOnlyKeysTheCellAcceptsAndCommitsOnEnter)
         {"Ctrl+J is taken", false, VK_CONTROL, VK_RETURN, ctrlK, MAKELONG('J', FVIRTKEY | FCONTROL), true},
         {"Escape discards", false, VK_CONTROL, VK_ESCAPE, ctrlK, MAKELONG('J', FVIRTKEY | FCONTROL), false},
         {"an undefined cell starts empty", true, 0, VK_RETURN, 0, 0, true},
+        // 0: another program is activated instead of a key.
+        {"leaving the program discards", false, VK_CONTROL, 0, ctrlK, MAKELONG('J', FVIRTKEY | FCONTROL), false},
     };
     for (const Case& c : cases)
     {
@@ -732,7 +745,10 @@ TEST_F(GridEdit, TheHotKeyEditorTakesOnlyKeysTheCellAcceptsAndCommitsOnEnter)
                         [&]
                         {
                             held.reset();
-                            Post(grid.m_hWndInplaceEditor, WM_KEYDOWN, c.end);
+                            if (c.end != 0)
+                                Post(grid.m_hWndInplaceEditor, WM_KEYDOWN, c.end);
+                            else
+                                ::SendMessage(grid.m_hWndInplaceEditor, WM_ACTIVATEAPP, FALSE, 0);
                         }};
         ::SetTimer(NULL, 0, 30, &RunTimedStep);
         PressF2();
