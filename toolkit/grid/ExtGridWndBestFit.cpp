@@ -168,7 +168,13 @@ bool CExtGridWnd::BestFitFromEdge(const CExtGridHitTestInfo& hit)
     bool outer = (ex & (columns ? 0x100000 : 0x400000)) != 0;
     bool data = (ex & (columns ? 0x200000 : 0x800000)) != 0;
     bool visibleOnly = (ex & (columns ? 0x40000 : 0x80000)) != 0;
+    // Through the virtual entries, so that derived grids fit their own way.
     if (outer || data)
-        BestFitSeries(columns, index, type, outer, data, visibleOnly, true);
+    {
+        if (columns)
+            BestFitColumn(index, type, outer, data, visibleOnly, true);
+        else
+            BestFitRow(index, type, outer, data, visibleOnly, true);
+    }
     return true;
 }

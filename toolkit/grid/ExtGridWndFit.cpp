@@ -23,13 +23,14 @@ bool CanMove(const Series& s, LONG delta)
     return delta < 0 ? s.extent > s.lo : s.extent < s.hi;
 }
 
-// One pixel to every series of [first, last) that can still move; the number moved.
+// One pixel to every series of [first, last) strictly between its limits: a
+// series at either limit keeps its extent. The number moved.
 LONG PixelPass(std::vector<Series>& series, size_t first, size_t last, LONG& delta)
 {
     LONG moved = 0;
     for (size_t i = first; i < last && delta != 0; ++i)
     {
-        if (!CanMove(series[i], delta))
+        if (series[i].extent <= series[i].lo || series[i].extent >= series[i].hi)
             continue;
         LONG step = delta < 0 ? -1 : 1;
         series[i].extent += step;
@@ -192,14 +193,22 @@ bool CExtGridWnd::HideSeries(bool columns, LONG first, LONG count, bool redraw)
     }
     m_arrSelection.swap(kept);
     LONG& focus = columns ? m_nFocusColumn : m_nFocusRow;
-    if (focus >= left)
-        --focus;
-    else if (focus > first)
-        focus = first;
-    if (focus >= left || focus < -1)
-        focus = -1;
-    if (m_nFocusColumn < 0 || m_nFocusRow < 0)
-        m_nFocusColumn = m_nFocusRow = -1;
+    const LONG other = columns ? m_nFocusRow : m_nFocusColumn;
+    if (focus >= 0)
+    {
+        if (focus >= left)
+            --focus;
+        else if (focus > first)
+            focus = first;
+        // A focus that still does not fit loses this axis only; the whole
+        // focus goes when the other axis has none either.
+        if (focus < 0 || focus >= left)
+        {
+            focus = -1;
+            if (other < 0)
+                m_nFocusColumn = m_nFocusRow = -1;
+        }
+    }
     RedrawAfterChange(redraw);
     return true;
 }

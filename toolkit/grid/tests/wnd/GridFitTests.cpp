@@ -33,6 +33,19 @@ public:
         if (GetSafeHwnd() != NULL)
             DestroyWindow();
     }
+    // Derived grids fit their own way: the calls that reach these entries.
+    int m_fittedColumns = 0, m_fittedRows = 0;
+    bool BestFitColumn(LONG column, INT columnType, bool outer, bool data, bool visibleOnly = false,
+                       bool redraw = true) override
+    {
+        ++m_fittedColumns;
+        return CExtGridWnd::BestFitColumn(column, columnType, outer, data, visibleOnly, redraw);
+    }
+    bool BestFitRow(LONG row, INT rowType, bool outer, bool data, bool visibleOnly = false, bool redraw = true) override
+    {
+        ++m_fittedRows;
+        return CExtGridWnd::BestFitRow(row, rowType, outer, data, visibleOnly, redraw);
+    }
 };
 
 class GridFit : public testing::Test
@@ -81,21 +94,24 @@ TEST_F(GridFit, DistributeExtentsSharesByWeightWithinLimits)
     {
         const char* name;
         double weights[3];
-        INT maximum2;
+        INT minimum2, maximum2;
         LONG total, fixed;
         std::vector<INT> expected;
     } cases[] = {
-        {"weights 1 1 2", {1, 1, 2}, 0x7FFF, 400, -1, {125, 125, 150}},
-        {"shrinking", {1, 1, 2}, 0x7FFF, 200, -1, {75, 75, 50}},
-        {"no weights: a pixel per column per pass", {0, 0, 0}, 0x7FFF, 310, -1, {104, 103, 103}},
-        {"a limit passes its rest on", {1, 1, 2}, 110, 400, -1, {145, 145, 110}},
-        {"column 0 fixed", {1, 1, 2}, 0x7FFF, 400, 0, {100, 134, 166}},
-        {"nothing to share", {1, 1, 2}, 0x7FFF, 0, -1, {100, 100, 100}},
+        {"weights 1 1 2", {1, 1, 2}, 0, 0x7FFF, 400, -1, {125, 125, 150}},
+        {"shrinking", {1, 1, 2}, 0, 0x7FFF, 200, -1, {75, 75, 50}},
+        {"no weights: a pixel per column per pass", {0, 0, 0}, 0, 0x7FFF, 310, -1, {104, 103, 103}},
+        {"a limit passes its rest on", {1, 1, 2}, 0, 110, 400, -1, {145, 145, 110}},
+        {"column 0 fixed", {1, 1, 2}, 0, 0x7FFF, 400, 0, {100, 134, 166}},
+        {"nothing to share", {1, 1, 2}, 0, 0x7FFF, 0, -1, {100, 100, 100}},
+        // The pixel passes move only series strictly between their limits.
+        {"a column at its maximum is not shrunk pixel by pixel", {0, 0, 0}, 0, 100, 290, -1, {95, 95, 100}},
+        {"a column at its minimum is not grown pixel by pixel", {0, 0, 0}, 100, 0x7FFF, 310, -1, {105, 105, 100}},
     };
     for (const Case& c : cases)
     {
         for (LONG i = 0; i < 3; ++i)
-            SetColumn(i, 100, c.weights[i], 0, i == 2 ? c.maximum2 : 0x7FFF);
+            SetColumn(i, 100, c.weights[i], i == 2 ? c.minimum2 : 0, i == 2 ? c.maximum2 : 0x7FFF);
         grid.DistributeExtents(c.total, true, c.fixed);
         EXPECT_EQ(c.expected, Widths()) << c.name;
     }
@@ -148,6 +164,23 @@ TEST_F(GridFit, HidingColumnsClipsTheSelectionAndShowAllRestoresTheCount)
     EXPECT_TRUE(grid.HideColumns(0, 0, true));
     ASSERT_TRUE(grid.ShowAllColumns(true));
     EXPECT_EQ(5, grid.GetColumnCount());
+
+    // Hiding columns 1 and 2 of 5: the focused column follows or is dropped,
+    // and a focused row stays focused.
+    struct FocusCase
+    {
+        CPoint before, after;
+    } focusCases[] = {
+        {CPoint(4, 2), CPoint(-1, 2)}, {CPoint(-1, 2), CPoint(-1, 2)}, {CPoint(4, -1), CPoint(-1, -1)},
+        {CPoint(3, 1), CPoint(2, 1)},  {CPoint(2, 1), CPoint(1, 1)},   {CPoint(0, 3), CPoint(0, 3)},
+    };
+    for (const FocusCase& c : focusCases)
+    {
+        grid.SetFocusedCell(c.before, false, false, false, false);
+        ASSERT_TRUE(grid.HideColumns(1, 2, false));
+        EXPECT_EQ(c.after, grid.GetFocusedCell()) << c.before.x << "," << c.before.y;
+        ASSERT_TRUE(grid.ShowAllColumns(false));
+    }
 
     grid.GetCell(0, 3, 0, 0, RUNTIME_CLASS(CExtGridCellString))->SetText(_T("last"));
     ASSERT_TRUE(grid.HideRows(0, 3, true));
@@ -216,5 +249,15 @@ TEST_F(GridFit, ADoubleClickOnAHeaderEdgeFitsTheColumnLeftOfIt)
     ASSERT_TRUE(grid.CalcCellRect(1, 0, 0, -1, NULL, &header));
     EXPECT_TRUE(grid.OnCellMouseClick(1, 2, 0, header.left + 1, header.CenterPoint().y));
     EXPECT_EQ(Measured(grid, 0, 0, 0, -1), Widths()[0]);
+    EXPECT_EQ(2, grid.m_fittedColumns) << "a derived grid's best fit is the one used";
+
+    // A row's bottom edge in a left outer cell fits the row through its entry too.
+    grid.SetOuterColumnCountLeft(1, false);
+    grid.GetCell(0, 1, -1, 0, RUNTIME_CLASS(FitHeaderCell))->SetText(L"row");
+    grid.ModifyGridStyleEx(0x10000 | 0x400000, 0, true);
+    CRect left;
+    ASSERT_TRUE(grid.CalcCellRect(0, 1, -1, 0, NULL, &left));
+    EXPECT_TRUE(grid.OnCellMouseClick(1, 2, 0, left.CenterPoint().x, left.bottom - 1));
+    EXPECT_EQ(1, grid.m_fittedRows);
 }
 } // namespace
