@@ -308,7 +308,9 @@ public:
                                  bool& redraw);
     virtual void OnFocusChanged(CPoint oldCell, CPoint newCell);
     virtual void AdjustSelectionRegion(RECT& region) const;
-    virtual void AddSelectionRegion(const RECT& region);
+    // Appends the region as the hook adjusted it and returns that region;
+    // nothing is appended when both bounds of one axis are negative.
+    virtual CRect AddSelectionRegion(const RECT& region);
 
     // Non-virtual helpers.
     CPoint ClearFocus(bool redraw = true);

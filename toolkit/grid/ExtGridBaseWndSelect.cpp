@@ -35,15 +35,16 @@ void CExtGridBaseWnd::OnFocusChanged(CPoint, CPoint) {}
 
 void CExtGridBaseWnd::AdjustSelectionRegion(RECT&) const {}
 
-void CExtGridBaseWnd::AddSelectionRegion(const RECT& region)
+CRect CExtGridBaseWnd::AddSelectionRegion(const RECT& region)
 {
     CRect rc = region;
     AdjustSelectionRegion(rc);
     if (BothNegative(rc))
-        return;
+        return rc;
     if (!IsSelectionXorMode())
         m_arrSelection.erase(std::remove(m_arrSelection.begin(), m_arrSelection.end(), rc), m_arrSelection.end());
     m_arrSelection.push_back(rc);
+    return rc;
 }
 
 INT CExtGridBaseWnd::GetSelectionRegionCount() const

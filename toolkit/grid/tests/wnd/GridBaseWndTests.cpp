@@ -20,6 +20,13 @@ public:
     int m_selectionChanges = 0;
     std::vector<CPoint> m_painted; // data cells PaintCell was called for
     DWORD m_extraHighlight = 0;    // added to the highlight of column headers
+    bool m_wholeRows = false;      // new selection regions span every column
+
+    void AdjustSelectionRegion(RECT& region) const override
+    {
+        if (m_wholeRows)
+            region.left = 0, region.right = 5;
+    }
 
     bool Make(DWORD style, int cx, int cy) { return MakeGridWindow(*this, style, cx, cy); }
     ~CTestGrid() override
@@ -272,13 +279,20 @@ TEST_F(SelGrid, RegionAlgebra)
                                    CExtGridBaseWnd::GRID_XOR_SELECTION, false);
         grid.ClearSelection(false, false);
         for (const CRect& r : c.regions)
-            grid.AddSelectionRegion(r);
+        {
+            const CRect appended = grid.AddSelectionRegion(r);
+            if (grid.GetSelectionRegionCount() > 0)
+                EXPECT_EQ(grid.GetSelectionRegion(false, grid.GetSelectionRegionCount() - 1), appended);
+        }
         EXPECT_EQ(c.stored, grid.GetSelectionRegionCount());
         for (CPoint p : c.selected)
             EXPECT_TRUE(grid.IsCellSelected(p.x, p.y)) << p.x << "," << p.y;
         for (CPoint p : c.unselected)
             EXPECT_FALSE(grid.IsCellSelected(p.x, p.y)) << p.x << "," << p.y;
     }
+    // The region appended is the one the hook made of it.
+    grid.m_wholeRows = true;
+    EXPECT_EQ(CRect(0, 2, 5, 3), grid.AddSelectionRegion(CRect(1, 2, 3, 3)));
 }
 
 TEST_F(SelGrid, SelectRangeReplacesUnlessSeveralRegionsAreAllowed)
