@@ -134,7 +134,9 @@ public:
     virtual CExtGridCell* Clone(IMalloc* pMalloc = NULL) const;
 
     // Painting and measuring (bodies with the cell painting issue).
-    virtual void PaintBackground(const CExtGridWnd& wndGrid, CDC& dc, LONG nVisibleColNo, LONG nVisibleRowNo,
+    // PaintBackground: true when the cell painted its background (the grid's
+    // own background painting is then left out).
+    virtual bool PaintBackground(const CExtGridWnd& wndGrid, CDC& dc, LONG nVisibleColNo, LONG nVisibleRowNo,
                                  LONG nColNo, LONG nRowNo, INT nColType, INT nRowType, const RECT& rcCellExtra,
                                  const RECT& rcCell, const RECT& rcVisibleRange, DWORD dwAreaFlags,
                                  DWORD dwHelperPaintFlags) const;

@@ -429,26 +429,27 @@ void CExtGridCell::HitTestParts(const CExtGridWnd& grid, CExtGridHitTestInfo& hi
 // ---------------------------------------------------------------------------
 // Painting
 
-void CExtGridCell::PaintBackground(const CExtGridWnd& grid, CDC& dc, LONG visibleColumn, LONG visibleRow, LONG column,
+bool CExtGridCell::PaintBackground(const CExtGridWnd& grid, CDC& dc, LONG visibleColumn, LONG visibleRow, LONG column,
                                    LONG row, INT columnType, INT rowType, const RECT& rcCellExtra, const RECT& rcCell,
                                    const RECT& range, DWORD areaFlags, DWORD highlight) const
 {
     CRect rc = rcCell;
     if (rc.IsRectEmpty())
-        return;
+        return true;
     CExtGridWnd& wnd = const_cast<CExtGridWnd&>(grid);
     if (wnd.OnPaintCellBackground(*this, dc, visibleColumn, visibleRow, column, row, columnType, rowType, rcCellExtra,
                                   rcCell, range, areaFlags, highlight))
-        return;
+        return true;
     if ((areaFlags & H::AREA_OUTER) != 0 && (grid.GetScrollItemStyleEx() & CExtGridBaseWnd::GRIDEX_PM_COLORS) != 0 &&
         (highlight & kClassicOutput) == 0 &&
         g_PaintManagerHolder->PaintGridOuterCellBackground(dc, rc, column, row, columnType, rowType, (INT)areaFlags,
                                                            highlight, &wnd))
-        return;
+        return true;
     if ((highlight & 0x200) == 0)
-        return;
+        return false;
     dc.FillSolidRect(&rc, wnd.GetThemeColor(COLOR_BTNFACE));
     dc.Draw3dRect(&rc, wnd.GetThemeColor(COLOR_BTNHIGHLIGHT), wnd.GetThemeColor(COLOR_BTNSHADOW));
+    return true;
 }
 
 void CExtGridCell::Paint(const CExtGridWnd& grid, CDC& dc, LONG visibleColumn, LONG visibleRow, LONG column, LONG row,

@@ -9,6 +9,10 @@
 
 IMPLEMENT_DYNCREATE(CExtGridWnd, CExtGridBaseWnd)
 
+BEGIN_MESSAGE_MAP(CExtGridWnd, CExtGridBaseWnd)
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
 namespace
 {
 HCURSOR LoadDragRemoveCursor()
@@ -31,6 +35,12 @@ CExtGridWnd::~CExtGridWnd()
     for (HCURSOR cursor : {m_hCursorDropPosition, m_hCursorDragRemove})
         if (cursor != NULL)
             ::DestroyCursor(cursor);
+}
+
+void CExtGridWnd::OnDestroy()
+{
+    CExtGridBaseWnd::OnDestroy();
+    g_PaintManagerHolder.m_themeApi.CloseThemeData();
 }
 
 // ---------------------------------------------------------------------------
@@ -582,14 +592,16 @@ void CExtGridWnd::PaintCell(CDC& dc, LONG visibleColumn, LONG visibleRow, LONG c
                             const RECT& cellRect, const RECT& range, DWORD areaCode, DWORD highlight)
 {
     highlight |= GetPressedHighlight(column, row, areaCode);
-    CExtGridBaseWnd::PaintCell(dc, visibleColumn, visibleRow, column, row, full, cellRect, range, areaCode, highlight);
     INT columnType = 0, rowType = 0;
     TypesOfArea(areaCode, columnType, rowType);
     CExtGridCell* cell = GetCell(column, row, columnType, rowType);
+    // The grid's own background (selection, focus, lines) only where the cell paints none.
+    if (cell == NULL || !cell->PaintBackground(*this, dc, visibleColumn, visibleRow, column, row, columnType, rowType,
+                                               full, cellRect, range, areaCode, highlight))
+        CExtGridBaseWnd::PaintCell(dc, visibleColumn, visibleRow, column, row, full, cellRect, range, areaCode,
+                                   highlight);
     if (cell == NULL)
         return;
-    cell->PaintBackground(*this, dc, visibleColumn, visibleRow, column, row, columnType, rowType, full, cellRect, range,
-                          areaCode, highlight);
     cell->Paint(*this, dc, visibleColumn, visibleRow, column, row, columnType, rowType, full, cellRect, range, areaCode,
                 highlight);
 }

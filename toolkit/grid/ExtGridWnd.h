@@ -50,21 +50,26 @@ public:
                               bool redraw = true);
 
     CExtGridDataProvider* GetDataProvider() { return m_pDataProvider; }
-    CExtGridCell* GetTopHeaderCell(LONG column, LONG outerRow, CRuntimeClass* initClass = NULL)
+    // The outer cells beside the data, with GetCell's last three arguments.
+    CExtGridCell* GetTopHeaderCell(LONG column, LONG outerRow, CRuntimeClass* initClass = NULL, bool autoFind = true,
+                                   bool useColumnDefault = true)
     {
-        return GetCell(column, outerRow, 0, -1, initClass);
+        return GetCell(column, outerRow, 0, -1, initClass, autoFind, useColumnDefault);
     }
-    CExtGridCell* GetBottomHeaderCell(LONG column, LONG outerRow, CRuntimeClass* initClass = NULL)
+    CExtGridCell* GetBottomHeaderCell(LONG column, LONG outerRow, CRuntimeClass* initClass = NULL, bool autoFind = true,
+                                      bool useColumnDefault = true)
     {
-        return GetCell(column, outerRow, 0, 1, initClass);
+        return GetCell(column, outerRow, 0, 1, initClass, autoFind, useColumnDefault);
     }
-    CExtGridCell* GetLeftHeaderCell(LONG outerColumn, LONG row, CRuntimeClass* initClass = NULL)
+    CExtGridCell* GetLeftHeaderCell(LONG outerColumn, LONG row, CRuntimeClass* initClass = NULL, bool autoFind = true,
+                                    bool useColumnDefault = true)
     {
-        return GetCell(outerColumn, row, -1, 0, initClass);
+        return GetCell(outerColumn, row, -1, 0, initClass, autoFind, useColumnDefault);
     }
-    CExtGridCell* GetRightHeaderCell(LONG outerColumn, LONG row, CRuntimeClass* initClass = NULL)
+    CExtGridCell* GetRightHeaderCell(LONG outerColumn, LONG row, CRuntimeClass* initClass = NULL, bool autoFind = true,
+                                     bool useColumnDefault = true)
     {
-        return GetCell(outerColumn, row, 1, 0, initClass);
+        return GetCell(outerColumn, row, 1, 0, initClass, autoFind, useColumnDefault);
     }
     // Null for a hit that is not on a cell.
     CExtGridCell* GetCellAtHit(const CExtGridHitTestInfo& hit, CRuntimeClass* initClass = NULL);
@@ -291,6 +296,11 @@ public:
     LONG m_nEditedColumn, m_nEditedRow;
 
 protected:
+    // After the default handling, the header theme that painting may have
+    // left open is closed.
+    afx_msg void OnDestroy();
+    DECLARE_MESSAGE_MAP()
+
     // The provider once made: a new P that own(P&) takes first; NULL when
     // memory runs out.
     template <class P, class Own> CExtGridDataProvider* MakeDataProvider(Own own)

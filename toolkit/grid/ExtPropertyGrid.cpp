@@ -220,7 +220,7 @@ CExtPropertyItem* CExtPropertyGridCellArea::RowItem(const CExtGridWnd& wndGrid, 
     return pGrid->PropertyItemFromRow(nRowNo);
 }
 
-void CExtPropertyGridCellArea::PaintBackground(const CExtGridWnd& wndGrid, CDC& dc, LONG nVisibleColNo,
+bool CExtPropertyGridCellArea::PaintBackground(const CExtGridWnd& wndGrid, CDC& dc, LONG nVisibleColNo,
                                                LONG nVisibleRowNo, LONG nColNo, LONG nRowNo, INT nColType, INT nRowType,
                                                const RECT& rcCellExtra, const RECT& rcCell, const RECT& rcVisibleRange,
                                                DWORD dwAreaFlags, DWORD dwHelperPaintFlags) const
@@ -251,8 +251,9 @@ void CExtPropertyGridCellArea::PaintBackground(const CExtGridWnd& wndGrid, CDC& 
             }
         }
     }
-    CExtGridCellStringDM::PaintBackground(wndGrid, dc, nVisibleColNo, nVisibleRowNo, nColNo, nRowNo, nColType, nRowType,
-                                          rcCellExtra, rcCell, rcVisibleRange, dwAreaFlags, dwHelperPaintFlags);
+    return CExtGridCellStringDM::PaintBackground(wndGrid, dc, nVisibleColNo, nVisibleRowNo, nColNo, nRowNo, nColType,
+                                                 nRowType, rcCellExtra, rcCell, rcVisibleRange, dwAreaFlags,
+                                                 dwHelperPaintFlags);
 }
 
 HFONT CExtPropertyGridCellArea::GetPaintFont(const CExtGridWnd& wndGrid, LONG nColNo, LONG nRowNo, INT nColType,

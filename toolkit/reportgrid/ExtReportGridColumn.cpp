@@ -250,7 +250,7 @@ const UINT kArrowDown[100] = {
 };
 } // namespace
 
-void CExtReportGridColumn::PaintBackground(const CExtGridWnd& wndGrid, CDC& dc, LONG nVisibleColNo, LONG nVisibleRowNo,
+bool CExtReportGridColumn::PaintBackground(const CExtGridWnd& wndGrid, CDC& dc, LONG nVisibleColNo, LONG nVisibleRowNo,
                                            LONG nColNo, LONG nRowNo, INT nColType, INT nRowType,
                                            const RECT& rcCellExtra, const RECT& rcCell, const RECT& rcVisibleRange,
                                            DWORD dwAreaFlags, DWORD dwHelperPaintFlags) const
@@ -261,7 +261,7 @@ void CExtReportGridColumn::PaintBackground(const CExtGridWnd& wndGrid, CDC& dc, 
     CExtGridWnd& grid = const_cast<CExtGridWnd&>(wndGrid);
     const CRect rc = rcCell;
     if (rc.IsRectEmpty())
-        return;
+        return true;
     bool bClassic = pGrid == NULL || (dwHelperPaintFlags & 0x1C80) != 0;
     if (!bClassic)
     {
@@ -270,14 +270,14 @@ void CExtReportGridColumn::PaintBackground(const CExtGridWnd& wndGrid, CDC& dc, 
         const bool bPainted = pGrid->PaintHeaderBackground(dc, rc, const_cast<CExtReportGridColumn*>(this));
         pGrid->ModifyPaintStateBits(0, bDataArea ? 2 : 0);
         if (bPainted)
-            return;
+            return true;
         bClassic = (pGrid->GetReportStyle() & CExtReportGridWnd::RS_STYLED_GROUPS) == 0;
     }
     if (bClassic)
     {
         dc.FillSolidRect(&rc, grid.GetThemeColor(COLOR_BTNFACE));
         dc.Draw3dRect(&rc, grid.GetThemeColor(COLOR_BTNHIGHLIGHT), grid.GetThemeColor(COLOR_BTNSHADOW));
-        return;
+        return true;
     }
     const bool bLast = nColNo == wndGrid.GetColumnCount() - 1;
     if (!bLast)
@@ -289,6 +289,7 @@ void CExtReportGridColumn::PaintBackground(const CExtGridWnd& wndGrid, CDC& dc, 
     }
     if (nColNo >= 0)
         VerticalLine(dc, rc.left, rc, kHeaderLight);
+    return true;
 }
 
 void CExtReportGridColumn::PaintSortArrow(const CExtGridWnd& wndGrid, CDC& dc, const RECT& rcSortArrow, LONG nColNo,

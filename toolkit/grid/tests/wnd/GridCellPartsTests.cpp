@@ -24,6 +24,7 @@ class CHookGrid : public CExtGridWnd
 public:
     COLORREF m_textColor = COLORREF(-1), m_bkColor = COLORREF(-1);
     LONG m_ownForegroundColumn = -1; // this column's cells are painted by the grid
+    LONG m_ownBackgroundColumn = -1; // this column's backgrounds are claimed, left unpainted
     int m_textPhases = 0;
     HFONT m_font = NULL;
 
@@ -41,6 +42,11 @@ public:
                                const RECT&, const RECT&, DWORD, DWORD) override
     {
         return column == m_ownForegroundColumn;
+    }
+    bool OnPaintCellBackground(const CExtGridCell&, CDC&, LONG, LONG, LONG column, LONG, INT, INT, const RECT&,
+                               const RECT&, const RECT&, DWORD, DWORD) override
+    {
+        return column == m_ownBackgroundColumn;
     }
     bool OnPaintCellText(const CExtGridCell&, CDC&, LONG, LONG, INT, INT, const RECT&, DWORD, DWORD, INT phase) override
     {
@@ -103,6 +109,23 @@ TEST_F(CellParts, TheGridsHooksDecideColoursAndWhoPaints)
     EXPECT_EQ(0, PixelsOf(dib, CellRect(2, 1), red));
     EXPECT_GT(PixelsOf(dib, CellRect(2, 1), blue), 0);
     EXPECT_EQ(3, grid.m_textPhases);
+}
+
+TEST_F(CellParts, TheGridPaintsSelectionAndLinesOnlyUnderCellsThatPaintNoBackground)
+{
+    for (LONG c = 0; c < 3; ++c)
+        Cell(c, 1, _T(""));
+    grid.ModifyScrollItemStyle(CExtGridBaseWnd::GRID_SHOW_SELECTION_ALWAYS, 0, false);
+    grid.SelectRange(CRect(0, 1, 2, 1), true, false, false);
+    grid.m_ownBackgroundColumn = 2;
+    PaintDib dib(400, 200);
+    Paint(dib);
+    const COLORREF selected = Theme(COLOR_BTNFACE);
+    const CRect declined = CellRect(0, 1), claimed = CellRect(2, 1);
+    EXPECT_EQ(declined.Width() * declined.Height(), PixelsOf(dib, declined, selected));
+    EXPECT_EQ(0, PixelsOf(dib, claimed, selected));
+    EXPECT_EQ(claimed.Width() * claimed.Height(), PixelsOf(dib, claimed, Theme(COLOR_WINDOW)))
+        << "the claimed cell keeps the window's background";
 }
 
 TEST_F(CellParts, MeasureAddsEveryPartToTheText)

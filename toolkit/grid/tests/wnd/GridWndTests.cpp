@@ -105,6 +105,76 @@ TEST_F(GridWnd, IndexesMapToStoredIndexesWithBandsOnAllSides)
     }
 }
 
+TEST_F(GridWnd, HeaderCellAccessorsFindDefaultsAsTheyAreAsked)
+{
+    Shape(1, 1, 1, 1, 2, 2);
+    CExtGridDataProvider* provider = grid.GetDataProvider();
+    ASSERT_NE(nullptr, provider);
+    // Every stored column and row gets a default naming it.
+    for (ULONG i = 0; i < 4; ++i)
+    {
+        CExtGridCellString column, row;
+        column.SetText(std::wstring(L"c" + std::to_wstring(i)).c_str());
+        row.SetText(std::wstring(L"r" + std::to_wstring(i)).c_str());
+        ASSERT_TRUE(provider->BindColumnDefaultCell(i, &column));
+        ASSERT_TRUE(provider->BindRowDefaultCell(i, &row));
+    }
+    typedef CExtGridCell* (CExtGridWnd::*Accessor)(LONG, LONG, CRuntimeClass*, bool, bool);
+    struct Case
+    {
+        const char* name;
+        Accessor get;
+        // (index 0): by the row's default; (index 1): by the column's default
+        CPoint byRow, byColumn;
+        const wchar_t *rowDefault, *columnDefault;
+    } cases[] = {
+        {"top", &CExtGridWnd::GetTopHeaderCell, CPoint(0, 0), CPoint(1, 0), L"r0", L"c3"},
+        {"bottom", &CExtGridWnd::GetBottomHeaderCell, CPoint(0, 0), CPoint(1, 0), L"r1", L"c3"},
+        {"left", &CExtGridWnd::GetLeftHeaderCell, CPoint(0, 0), CPoint(0, 1), L"r2", L"c0"},
+        {"right", &CExtGridWnd::GetRightHeaderCell, CPoint(0, 0), CPoint(0, 1), L"r2", L"c1"},
+    };
+    auto text = [](CExtGridCell* cell)
+    {
+        CString t;
+        if (cell == NULL)
+            return std::wstring(L"-");
+        cell->GetText(t);
+        return std::wstring(t);
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(nullptr, (grid.*c.get)(c.byRow.x, c.byRow.y, NULL, false, true)) << "without auto-find";
+        EXPECT_EQ(c.rowDefault, text((grid.*c.get)(c.byRow.x, c.byRow.y, NULL, true, false)));
+        EXPECT_EQ(c.columnDefault, text((grid.*c.get)(c.byColumn.x, c.byColumn.y, NULL, true, true)));
+    }
+}
+
+// Stands in for the visual-styles library's close call.
+int g_themeCloses = 0;
+HRESULT WINAPI CountThemeClose(HTHEME)
+{
+    ++g_themeCloses;
+    return S_OK;
+}
+
+TEST_F(GridWnd, DestroyingTheGridClosesTheHeaderThemeLeftOpen)
+{
+    CExtUxTheme& ux = g_PaintManagerHolder.m_themeApi;
+    const auto realClose = ux.m_pfnCloseThemeData;
+    ux.m_pfnCloseThemeData = &CountThemeClose;
+    ux.m_hTheme = (HTHEME)0x5A5A;
+    ux.m_hWndTheme = grid.m_hWnd;
+    g_themeCloses = 0;
+    grid.DestroyWindow();
+    const HTHEME left = ux.m_hTheme;
+    ux.m_pfnCloseThemeData = realClose;
+    ux.m_hTheme = NULL;
+    ux.m_hWndTheme = NULL;
+    EXPECT_EQ(1, g_themeCloses);
+    EXPECT_EQ(nullptr, left);
+}
+
 TEST_F(GridWnd, OuterCountSettersChangeTheStoredSeriesOfTheirBand)
 {
     Shape(3, 3, 0, 0, 2, 1);
