@@ -297,34 +297,81 @@ void CExtDynControlBar::SetRowSizeFrozen(bool b)
              });
 }
 
+namespace
+{
+// The active bar alone when there is one, else every inner bar in order;
+// true at the first that handles.
+template <class F> bool AskInner(const CExtDynControlBar* pThis, CExtControlBar* pActive, F f)
+{
+    return pActive != NULL ? f(pActive) : AnyInner(pThis, f);
+}
+} // namespace
+
 bool CExtDynControlBar::OnQueryNcAreaButtonVisibility(CExtBarNcAreaButton* pBtn, bool* pbVisible)
 {
-    return AnyInner(this, [&](CExtControlBar* p) { return p->OnQueryNcAreaButtonVisibility(pBtn, pbVisible); });
+    return OnQueryNcAreaButtonVisibility(pBtn, pbVisible, NULL);
+}
+
+bool CExtDynControlBar::OnQueryNcAreaButtonVisibility(CExtBarNcAreaButton* pBtn, bool* pbVisible,
+                                                      CExtControlBar* pActive)
+{
+    return AskInner(this, pActive,
+                    [&](CExtControlBar* p) { return p->OnQueryNcAreaButtonVisibility(pBtn, pbVisible); });
 }
 
 bool CExtDynControlBar::OnPaintNcAreaButton(CExtBarNcAreaButton* pBtn, CDC& dc)
 {
-    return AnyInner(this, [&](CExtControlBar* p) { return p->OnPaintNcAreaButton(pBtn, dc); });
+    return OnPaintNcAreaButton(pBtn, dc, NULL);
+}
+
+bool CExtDynControlBar::OnPaintNcAreaButton(CExtBarNcAreaButton* pBtn, CDC& dc, CExtControlBar* pActive)
+{
+    return AskInner(this, pActive, [&](CExtControlBar* p) { return p->OnPaintNcAreaButton(pBtn, dc); });
 }
 
 bool CExtDynControlBar::OnNcAreaButtonHitTest(CExtBarNcAreaButton* pBtn, UINT* pnHit, CPoint pt)
 {
-    return AnyInner(this, [&](CExtControlBar* p) { return p->OnNcAreaButtonHitTest(pBtn, pnHit, pt); });
+    return OnNcAreaButtonHitTest(pBtn, pnHit, pt, NULL);
+}
+
+bool CExtDynControlBar::OnNcAreaButtonHitTest(CExtBarNcAreaButton* pBtn, UINT* pnHit, CPoint pt,
+                                              CExtControlBar* pActive)
+{
+    return AskInner(this, pActive, [&](CExtControlBar* p) { return p->OnNcAreaButtonHitTest(pBtn, pnHit, pt); });
 }
 
 bool CExtDynControlBar::OnNcAreaButtonQueryCursor(CExtBarNcAreaButton* pBtn, HCURSOR* phCursor, CPoint pt)
 {
-    return AnyInner(this, [&](CExtControlBar* p) { return p->OnNcAreaButtonQueryCursor(pBtn, phCursor, pt); });
+    return OnNcAreaButtonQueryCursor(pBtn, phCursor, pt, NULL);
+}
+
+bool CExtDynControlBar::OnNcAreaButtonQueryCursor(CExtBarNcAreaButton* pBtn, HCURSOR* phCursor, CPoint pt,
+                                                  CExtControlBar* pActive)
+{
+    return AskInner(this, pActive, [&](CExtControlBar* p) { return p->OnNcAreaButtonQueryCursor(pBtn, phCursor, pt); });
 }
 
 bool CExtDynControlBar::OnNcAreaButtonReposition(CExtBarNcAreaButton* pBtn, CExtBarNcAreaButton* pPrev)
 {
-    return AnyInner(this, [&](CExtControlBar* p) { return p->OnNcAreaButtonReposition(pBtn, pPrev); });
+    return OnNcAreaButtonReposition(pBtn, pPrev, NULL);
+}
+
+bool CExtDynControlBar::OnNcAreaButtonReposition(CExtBarNcAreaButton* pBtn, CExtBarNcAreaButton* pPrev,
+                                                 CExtControlBar* pActive)
+{
+    return AskInner(this, pActive, [&](CExtControlBar* p) { return p->OnNcAreaButtonReposition(pBtn, pPrev); });
 }
 
 bool CExtDynControlBar::OnNcAreaButtonToolHitTest(CExtBarNcAreaButton* pBtn, int* pnResult, CPoint pt, TOOLINFO* pTI)
 {
-    return AnyInner(this, [&](CExtControlBar* p) { return p->OnNcAreaButtonToolHitTest(pBtn, pnResult, pt, pTI); });
+    return OnNcAreaButtonToolHitTest(pBtn, pnResult, pt, pTI, NULL);
+}
+
+bool CExtDynControlBar::OnNcAreaButtonToolHitTest(CExtBarNcAreaButton* pBtn, int* pnResult, CPoint pt, TOOLINFO* pTI,
+                                                  CExtControlBar* pActive)
+{
+    return AskInner(this, pActive,
+                    [&](CExtControlBar* p) { return p->OnNcAreaButtonToolHitTest(pBtn, pnResult, pt, pTI); });
 }
 
 void CExtDynControlBar::GatherClickTargets(std::vector<HWND>& out, bool) const
@@ -340,8 +387,16 @@ void CExtDynControlBar::GatherClickTargets(std::vector<HWND>& out, bool) const
 // other panels or this container.
 bool CExtDynControlBar::OnNcAreaButtonClick(CExtBarNcAreaButton* pBtn, CPoint pt)
 {
+    return OnNcAreaButtonClick(pBtn, pt, NULL);
+}
+
+bool CExtDynControlBar::OnNcAreaButtonClick(CExtBarNcAreaButton* pBtn, CPoint pt, CExtControlBar* pActive)
+{
     std::vector<HWND> targets;
-    GatherClickTargets(targets, true);
+    if (pActive != NULL)
+        targets.push_back(pActive->m_hWnd);
+    else
+        GatherClickTargets(targets, true);
     HWND hSelf = m_hWnd, hInner = m_pWndDockBar != NULL ? m_pWndDockBar->m_hWnd : NULL;
     CExtDockDynBar* pInner = m_pWndDockBar;
     bool bHandled = false;
@@ -362,8 +417,16 @@ bool CExtDynControlBar::OnNcAreaButtonClick(CExtBarNcAreaButton* pBtn, CPoint pt
 
 void CExtDynControlBar::OnNcAreaButtonClickDone(CExtBarNcAreaButton* pBtn, CPoint pt)
 {
+    OnNcAreaButtonClickDone(pBtn, pt, NULL);
+}
+
+void CExtDynControlBar::OnNcAreaButtonClickDone(CExtBarNcAreaButton* pBtn, CPoint pt, CExtControlBar* pActive)
+{
     std::vector<HWND> targets;
-    CExtDynControlBar::GatherClickTargets(targets, false);
+    if (pActive != NULL)
+        targets.push_back(pActive->m_hWnd);
+    else
+        CExtDynControlBar::GatherClickTargets(targets, false);
     HWND hSelf = m_hWnd, hInner = m_pWndDockBar != NULL ? m_pWndDockBar->m_hWnd : NULL;
     CExtDockDynBar* pInner = m_pWndDockBar;
     for (HWND h : targets)

@@ -94,6 +94,18 @@ protected:
     CExtDockDynBar* m_pWndDockBar;
     bool m_bOwnFrozen;
 
+    // The eight caption-button hooks as the container answers them: with an
+    // active bar only that bar is asked, without one every inner bar.
+    bool OnNcAreaButtonClick(CExtBarNcAreaButton* pBtn, CPoint pt, CExtControlBar* pActive);
+    void OnNcAreaButtonClickDone(CExtBarNcAreaButton* pBtn, CPoint pt, CExtControlBar* pActive);
+    bool OnQueryNcAreaButtonVisibility(CExtBarNcAreaButton* pBtn, bool* pbVisible, CExtControlBar* pActive);
+    bool OnPaintNcAreaButton(CExtBarNcAreaButton* pBtn, CDC& dc, CExtControlBar* pActive);
+    bool OnNcAreaButtonHitTest(CExtBarNcAreaButton* pBtn, UINT* pnHit, CPoint pt, CExtControlBar* pActive);
+    bool OnNcAreaButtonQueryCursor(CExtBarNcAreaButton* pBtn, HCURSOR* phCursor, CPoint pt, CExtControlBar* pActive);
+    bool OnNcAreaButtonReposition(CExtBarNcAreaButton* pBtn, CExtBarNcAreaButton* pPrev, CExtControlBar* pActive);
+    bool OnNcAreaButtonToolHitTest(CExtBarNcAreaButton* pBtn, int* pnResult, CPoint pt, TOOLINFO* pTI,
+                                   CExtControlBar* pActive);
+
     // The inner bars' windows, gathered before calls that may destroy them.
     virtual void GatherClickTargets(std::vector<HWND>& out, bool bForClick) const;
     // Paints the floating look (inherited background or the theme's colour).

@@ -466,15 +466,44 @@ void CExtDynTabControlBar::ShowBar(bool bShow, bool bDelay, bool bActiveTabOnly)
         GetParentFrame()->RecalcLayout(TRUE);
 }
 
-void CExtDynTabControlBar::GatherClickTargets(std::vector<HWND>& out, bool bForClick) const
+bool CExtDynTabControlBar::OnNcAreaButtonClick(CExtBarNcAreaButton* pBtn, CPoint pt)
 {
-    CExtControlBar* pMember = GetSelectedMember();
-    if (bForClick && g_bCloseActiveTabOnly && pMember != NULL)
-    {
-        out.push_back(pMember->m_hWnd);
-        return;
-    }
-    CExtDynControlBar::GatherClickTargets(out, bForClick);
+    return CExtDynControlBar::OnNcAreaButtonClick(pBtn, pt, GetSelectedMember());
+}
+
+void CExtDynTabControlBar::OnNcAreaButtonClickDone(CExtBarNcAreaButton* pBtn, CPoint pt)
+{
+    CExtDynControlBar::OnNcAreaButtonClickDone(pBtn, pt, GetSelectedMember());
+}
+
+bool CExtDynTabControlBar::OnQueryNcAreaButtonVisibility(CExtBarNcAreaButton* pBtn, bool* pbVisible)
+{
+    return CExtDynControlBar::OnQueryNcAreaButtonVisibility(pBtn, pbVisible, GetSelectedMember());
+}
+
+bool CExtDynTabControlBar::OnPaintNcAreaButton(CExtBarNcAreaButton* pBtn, CDC& dc)
+{
+    return CExtDynControlBar::OnPaintNcAreaButton(pBtn, dc, GetSelectedMember());
+}
+
+bool CExtDynTabControlBar::OnNcAreaButtonHitTest(CExtBarNcAreaButton* pBtn, UINT* pnHit, CPoint pt)
+{
+    return CExtDynControlBar::OnNcAreaButtonHitTest(pBtn, pnHit, pt, GetSelectedMember());
+}
+
+bool CExtDynTabControlBar::OnNcAreaButtonQueryCursor(CExtBarNcAreaButton* pBtn, HCURSOR* phCursor, CPoint pt)
+{
+    return CExtDynControlBar::OnNcAreaButtonQueryCursor(pBtn, phCursor, pt, GetSelectedMember());
+}
+
+bool CExtDynTabControlBar::OnNcAreaButtonReposition(CExtBarNcAreaButton* pBtn, CExtBarNcAreaButton* pPrev)
+{
+    return CExtDynControlBar::OnNcAreaButtonReposition(pBtn, pPrev, GetSelectedMember());
+}
+
+bool CExtDynTabControlBar::OnNcAreaButtonToolHitTest(CExtBarNcAreaButton* pBtn, int* pnResult, CPoint pt, TOOLINFO* pTI)
+{
+    return CExtDynControlBar::OnNcAreaButtonToolHitTest(pBtn, pnResult, pt, pTI, GetSelectedMember());
 }
 
 CSize CExtDynTabControlBar::CalcMinimumSize() const

@@ -90,6 +90,16 @@ public:
     bool IsCloseActiveTabOnly() const override;
     void GetBarCaption(CString& strCaption) const override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // The caption buttons act on the selected member: only it is asked (every
+    // member while none is selected).
+    bool OnNcAreaButtonClick(CExtBarNcAreaButton* pBtn, CPoint pt) override;
+    void OnNcAreaButtonClickDone(CExtBarNcAreaButton* pBtn, CPoint pt) override;
+    bool OnQueryNcAreaButtonVisibility(CExtBarNcAreaButton* pBtn, bool* pbVisible) override;
+    bool OnPaintNcAreaButton(CExtBarNcAreaButton* pBtn, CDC& dc) override;
+    bool OnNcAreaButtonHitTest(CExtBarNcAreaButton* pBtn, UINT* pnHit, CPoint pt) override;
+    bool OnNcAreaButtonQueryCursor(CExtBarNcAreaButton* pBtn, HCURSOR* phCursor, CPoint pt) override;
+    bool OnNcAreaButtonReposition(CExtBarNcAreaButton* pBtn, CExtBarNcAreaButton* pPrev) override;
+    bool OnNcAreaButtonToolHitTest(CExtBarNcAreaButton* pBtn, int* pnResult, CPoint pt, TOOLINFO* pTI) override;
 
     void InsertBarAt(CExtControlBar* pBar, int nIndex, bool bRecalc);
     void InsertBar(CExtControlBar* pBar, int* pIndex);
@@ -113,7 +123,6 @@ public:
     CExtDynTabWnd m_wndTabs;
 
 protected:
-    void GatherClickTargets(std::vector<HWND>& out, bool bForClick) const override;
     void ShowSelectedMember(int nNew);
     void InsertTemporaryItemsAt(CExtControlBar* pBar, int& nIndex);
 

@@ -7,6 +7,7 @@
 #include "BarsFixture.h"
 #include "ExtDynTabControlBar.h"
 
+#include <climits>
 #include <set>
 #include <sstream>
 #include <string>
@@ -19,6 +20,30 @@ public:
     int GetMinWidth() const override { return m_nMinW; }
     int GetMinHeight() const override { return m_nMinH; }
     bool CanTabWith(CExtControlBar* p) const override { return m_bTabs && CExtControlBar::CanTabWith(p); }
+
+    // The caption-button hooks count the calls and answer m_bTakeHooks.
+    int m_nHookCalls = 0;
+    bool m_bTakeHooks = false;
+    bool Hook()
+    {
+        ++m_nHookCalls;
+        return m_bTakeHooks;
+    }
+    bool OnNcAreaButtonClick(CExtBarNcAreaButton*, CPoint) override { return Hook(); }
+    void OnNcAreaButtonClickDone(CExtBarNcAreaButton*, CPoint) override { Hook(); }
+    bool OnQueryNcAreaButtonVisibility(CExtBarNcAreaButton*, bool*) override { return Hook(); }
+    bool OnPaintNcAreaButton(CExtBarNcAreaButton*, CDC&) override { return Hook(); }
+    bool OnNcAreaButtonHitTest(CExtBarNcAreaButton*, UINT*, CPoint) override { return Hook(); }
+    bool OnNcAreaButtonQueryCursor(CExtBarNcAreaButton*, HCURSOR*, CPoint) override { return Hook(); }
+    bool OnNcAreaButtonReposition(CExtBarNcAreaButton*, CExtBarNcAreaButton*) override { return Hook(); }
+    bool OnNcAreaButtonToolHitTest(CExtBarNcAreaButton*, int*, CPoint, TOOLINFO*) override { return Hook(); }
+
+    // The drag-over activation delay; INT_MIN keeps the bar's default.
+    int m_nDragDelay = INT_MIN;
+    int GetDragOverActivationDelay(int n) const override
+    {
+        return m_nDragDelay != INT_MIN ? m_nDragDelay : CExtControlBar::GetDragOverActivationDelay(n);
+    }
 
     // Created in pFrame and docked at nSide (its own row).
     static CTestPanel* Make(CFrameWnd* pFrame, UINT nID, LPCTSTR strName, UINT nSide)

@@ -3,6 +3,8 @@
 // click on its tab (docked or floating group), the strip's keys and context menu, and lifetimes.
 #include "GroupFixture.h"
 
+#include <functional>
+
 #include "DragInput.h"
 #include "ExtCmdManager.h"
 #include "PopupMenuWnd.h"
@@ -475,6 +477,98 @@ TEST_F(TabGroupTest, TheEndOfADragForgetsAHoverSelectArmedOnTheGroupsStrip)
         EXPECT_EQ(c.forgotten ? -1 : 1, strip.GetHoverSelectIndex()) << c.name;
         strip.ScheduleHoverSelect(-1, 0);
     }
+}
+
+TEST_F(TabGroupTest, CaptionButtonHooksAskOnlyTheSelectedMember)
+{
+    CExtDynTabControlBar* pGroup = GroupOfThree();
+    ASSERT_NE(nullptr, pGroup);
+    pGroup->m_wndTabs.SelectBar(pB);
+    Relayout();
+    ASSERT_EQ(pB, pGroup->GetSelectedMember());
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(NULL));
+    bool visible = false;
+    UINT hit = 0;
+    HCURSOR cursor = NULL;
+    int result = 0;
+    TOOLINFO ti = {};
+    struct Case
+    {
+        const char* name;
+        std::function<bool()> ask; // the group's hook; its answer
+    } cases[] = {
+        {"click", [&] { return pGroup->OnNcAreaButtonClick(NULL, CPoint(1, 1)); }},
+        {"click done",
+         [&]
+         {
+             pGroup->OnNcAreaButtonClickDone(NULL, CPoint(1, 1));
+             return pB->m_bTakeHooks;
+         }},
+        {"visibility", [&] { return pGroup->OnQueryNcAreaButtonVisibility(NULL, &visible); }},
+        {"paint", [&] { return pGroup->OnPaintNcAreaButton(NULL, dc); }},
+        {"hit test", [&] { return pGroup->OnNcAreaButtonHitTest(NULL, &hit, CPoint(1, 1)); }},
+        {"cursor", [&] { return pGroup->OnNcAreaButtonQueryCursor(NULL, &cursor, CPoint(1, 1)); }},
+        {"reposition", [&] { return pGroup->OnNcAreaButtonReposition(NULL, NULL); }},
+        {"tool hit test", [&] { return pGroup->OnNcAreaButtonToolHitTest(NULL, &result, CPoint(1, 1), &ti); }},
+    };
+    for (const Case& c : cases)
+    {
+        // The members behind take every hook; only the selected one may answer.
+        for (bool take : {false, true})
+        {
+            for (CTestPanel* p : {pA, pB, pC})
+            {
+                p->m_nHookCalls = 0;
+                p->m_bTakeHooks = p != pB || take;
+            }
+            EXPECT_EQ(take, c.ask()) << c.name;
+            EXPECT_EQ(0, pA->m_nHookCalls) << c.name;
+            EXPECT_EQ(1, pB->m_nHookCalls) << c.name;
+            EXPECT_EQ(0, pC->m_nHookCalls) << c.name;
+        }
+    }
+    for (CTestPanel* p : {pA, pB, pC})
+        p->m_bTakeHooks = false;
+}
+
+TEST_F(TabGroupTest, AnOleDragRestingOnATabSelectsItOnceItsMembersDelayRunsOut)
+{
+    CExtDynTabControlBar* pGroup = GroupOfThree();
+    ASSERT_NE(nullptr, pGroup);
+    CExtDynTabWnd& strip = pGroup->m_wndTabs;
+    EXPECT_EQ(500, pB->GetDragOverActivationDelay(1)) << "a member waits half a second by default";
+    struct Case
+    {
+        const char* name;
+        int delay;
+        int pendingAfterRest, selectedAfterRest, selectedAfterTimer;
+    } cases[] = {
+        {"the default delay", INT_MIN, 1, 0, 1},
+        {"no delay", 0, -1, 1, 1},
+        {"a negative delay ignores the drag", -1, -1, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        strip.SelectBar(pA);
+        Relayout();
+        pB->m_nDragDelay = c.delay;
+        const CPoint at = TabPoint(strip, 1);
+        ASSERT_GE(at.x, 0) << c.name;
+        CPoint screen = at;
+        strip.ClientToScreen(&screen);
+        ::SetCursorPos(screen.x, screen.y);
+        EXPECT_EQ(DROPEFFECT_NONE, strip.m_dropTarget.OnDragOver(&strip, NULL, 0, at)) << c.name;
+        EXPECT_EQ(c.pendingAfterRest, strip.GetHoverSelectIndex()) << c.name;
+        EXPECT_EQ(c.selectedAfterRest, strip.GetSelectionIndex()) << c.name;
+        // The delay runs out: the strip's hover-select timer (id 2) fires
+        // with the cursor still on the tab.
+        strip.SendMessage(WM_TIMER, 2, 0);
+        EXPECT_EQ(c.selectedAfterTimer, strip.GetSelectionIndex()) << c.name;
+        EXPECT_EQ(-1, strip.GetHoverSelectIndex()) << c.name;
+        EXPECT_EQ(c.selectedAfterTimer == 1 ? (CWnd*)pB : (CWnd*)pA, TopMember(pGroup)) << c.name;
+    }
+    pB->m_nDragDelay = INT_MIN;
 }
 
 TEST_F(TabGroupTest, ACancelledDragPutsTheMembersTabBackWhereItWasWhenTheDragBegan)
