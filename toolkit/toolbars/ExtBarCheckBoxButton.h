@@ -15,6 +15,9 @@ public:
     CExtCmdIcon* GetIconPtr() const override { return NULL; }
     CSize CalculateLayout(CDC& dc, CSize sizePreCalc, bool bHorz) override;
     void PaintButton(CDC& dc, bool bPaintParentChain, bool bPaintChildren, bool bChildrenNearestOnly) override;
+    // Medium at every level, whatever a ribbon node says: the box and its
+    // text have one look only.
+    int GetRibbonSizeMode(int = 0) const override { return 1; }
 
     // Box state codes 0-11: unchecked, checked and indeterminate in the
     // normal, pressed, hover and disabled looks.
@@ -59,4 +62,6 @@ public:
     bool PutToPopupMenu(CExtPopupMenuWnd*) override { return true; }
     CExtCmdIcon* GetIconPtr() const override { return NULL; }
     void OnUpdateCmdUI(CWnd* pTarget, bool bDisableIfNoHandler, int nIndex) override;
+    // Medium at every level, as the check box.
+    int GetRibbonSizeMode(int = 0) const override { return 1; }
 };

@@ -7,6 +7,7 @@
 #include "../../../../platform/win/tests/test_util.h"
 #include "ExtBarCheckBoxButton.h"
 #include "ExtCmdManager.h"
+#include "ExtRibbonNode.h"
 #include "ExtToolControlBar.h"
 #include "PopupMenuWnd.h"
 #include "ToolkitLifetime.h"
@@ -173,4 +174,31 @@ TEST_F(BoxButtonTest, ALabelNeverHoversNeverActsLooksEnabledAndStaysOutOfTheChev
     EXPECT_TRUE(label->PutToPopupMenu(popup));
     EXPECT_EQ(0, popup->GetItemCount());
     delete popup;
+}
+
+// In a ribbon the three are medium at every level, also when their ribbon
+// node asks for large; a plain button follows its node (large without one).
+TEST_F(BoxButtonTest, CheckRadioAndLabelButtonsAreMediumInARibbonWhateverTheirNodeSays)
+{
+    CExtBarButton* buttons[] = {Add<CExtBarCheckBoxButton>(ID_MB_NEW), Add<CExtBarRadioBoxButton>(ID_MB_OPEN),
+                                Add<CExtBarLabelButton>(ID_MB_ZOOM)};
+    CExtBarButton* plain = Add<CExtBarButton>(ID_MB_OPEN);
+    EXPECT_EQ(CExtRibbonNode::modeLarge, plain->GetRibbonSizeMode());
+    CExtRibbonNode node(ID_MB_NEW);
+    node.SetSizeMode(CExtRibbonNode::modeLarge, 0);
+    for (CExtBarButton* button : buttons)
+    {
+        const char* kind = button->GetRuntimeClass()->m_lpszClassName;
+        for (bool withNode : {false, true})
+        {
+            button->SetCmdNode(withNode ? &node : NULL);
+            for (int which : {-1, 0, 1})
+                EXPECT_EQ(CExtRibbonNode::modeMedium, button->GetRibbonSizeMode(which))
+                    << kind << " node " << withNode << " which " << which;
+        }
+        button->SetCmdNode(NULL);
+    }
+    plain->SetCmdNode(&node);
+    EXPECT_EQ(CExtRibbonNode::modeLarge, plain->GetRibbonSizeMode());
+    plain->SetCmdNode(NULL);
 }
