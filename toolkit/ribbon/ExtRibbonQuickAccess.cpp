@@ -11,6 +11,7 @@
 #include "ExtCmdManager.h"
 #include "ExtLocalResourceHelper.h"
 #include "PopupMenuWnd.h"
+#include "ResourceManager.h"
 #include "toolbars/ExtCustomizeDlgToolbarName.h"
 
 namespace
@@ -63,6 +64,13 @@ CExtRibbonNodeQuickAccessButtonsCollection* QuickAccessCollection(CExtRibbonNode
         if (auto* quick = DYNAMIC_DOWNCAST(CExtRibbonNodeQuickAccessButtonsCollection, root->GetNodeAt(i)))
             return quick;
     return NULL;
+}
+
+// A toolkit string, or false when it cannot be loaded.
+bool LoadToolkitString(UINT id, CString& text)
+{
+    CExtLocalResourceHelper local;
+    return g_ResourceManagerHolder->LoadString(text, id) && !text.IsEmpty();
 }
 
 // Nodes read from a state and not yet handed to the collection.
@@ -309,10 +317,10 @@ bool CExtRibbonBar::QuickAccessReset(bool ask)
     m_nContextMenuTarget = -1;
     if (ask)
     {
-        const CString text = ExtCustomizeText(
-            kStrResetText, _T("Are you sure you want to restore the Quick Access Toolbar to its default contents?"));
-        const CString caption = ExtCustomizeText(kStrResetCaption, _T("Reset Customizations"));
-        if (::MessageBox(GetSafeHwnd(), text, caption, MB_YESNO | MB_ICONWARNING) != IDYES)
+        // Without its question the reset is not asked for: it cancels.
+        CString text, caption;
+        if (!LoadToolkitString(kStrResetText, text) || !LoadToolkitString(kStrResetCaption, caption) ||
+            ::MessageBox(GetSafeHwnd(), text, caption, MB_YESNO | MB_ICONWARNING) != IDYES)
             return false;
     }
     RemoveUserQuickAccessEntries();

@@ -1,5 +1,6 @@
 // The quick access toolbar's commands, sent to the bar as the menu sends them.
 #include "RibbonQuickAccessFixture.h"
+#include "ResourceManager.h"
 
 TEST_F(RibbonQuickAccessTest, AddCopiesTheCommandAndRemoveDeletesTheCopyButHidesADefault)
 {
@@ -70,6 +71,37 @@ TEST_F(RibbonQuickAccessTest, ResetAsksFirstAndRestoresTheDefaults)
         EXPECT_STREQ(c.after, Describe()) << c.answer;
     }
     EXPECT_EQ(1, m_tree.quick->GetNodeCount());
+}
+
+// A question or caption that cannot be loaded cancels the reset: no box is
+// shown (one would be answered Yes) and the entries stay as they were.
+TEST_F(RibbonQuickAccessTest, ResetWithoutItsQuestionOrCaptionStringCancels)
+{
+    struct CMissingString : CExtResourceManager
+    {
+        UINT m_missing;
+        explicit CMissingString(UINT missing) : m_missing(missing) {}
+        using CExtResourceManager::LoadString;
+        bool LoadString(CString& text, UINT id, WORD* language, HINSTANCE* module) override
+        {
+            return id != m_missing && CExtResourceManager::LoadString(text, id, language, module);
+        }
+    };
+    ASSERT_TRUE(m_pBar->SetButtons(m_tree.root.get()));
+    Command(kAdd, IndexOf(101));
+    Command(kRemove, QuickIndex(0));
+    ASSERT_STREQ(_T("(301) 101*"), Describe());
+    for (UINT missing : {30517u, 30518u})
+    {
+        g_ResourceManagerHolder.Install(new CMissingString(missing));
+        {
+            MessageBoxAnswer box(_T("Reset Customizations"), IDYES);
+            Command(kReset);
+        }
+        g_ResourceManagerHolder.Install(NULL);
+        EXPECT_STREQ(_T("(301) 101*"), Describe()) << missing;
+        EXPECT_EQ(2, m_tree.quick->GetNodeCount()) << missing;
+    }
 }
 
 TEST_F(RibbonQuickAccessTest, PlaceBelowAboveAndMinimizeToggle)
