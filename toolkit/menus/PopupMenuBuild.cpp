@@ -35,6 +35,21 @@ CExtCmdItem* TakeOrAllocCommand(HWND receiver, UINT id)
     return cmd != NULL ? cmd : g_CmdManagerHolder->AllocCommand(ProfileOf(receiver), id);
 }
 
+// The command's accelerator text on an item, with a new mnemonic and size;
+// the icon column never shrinks on an update.
+void RefreshAccelText(CExtPopupMenuItemData& item, const CExtCmdItem& cmd)
+{
+    const int column = item.m_nIconAreaWidth;
+    item.m_sAccelText = cmd.m_sAccelText;
+    item.UpdateMnemonic();
+    item.Measure();
+    if (item.m_nIconAreaWidth < column && (item.m_nState1 & CExtPopupMenuItemData::kButtonStyle) == 0)
+    {
+        item.m_nWidth += column - item.m_nIconAreaWidth;
+        item.m_nIconAreaWidth = column;
+    }
+}
+
 CString LoadToolkitString(UINT id, LPCTSTR fallback)
 {
     CString text;
@@ -302,6 +317,10 @@ bool CExtPopupMenuItemData::BindColorNode(HWND receiver, CExtCustomizeCmdTreeNod
     popup->m_lParamCookie = (LPARAM)node->GetLParam();
     popup->m_bEnableBtnColorDefault = (flags & Node::flagColorDefaultItem) != 0;
     popup->m_bEnableBtnColorCustom = (flags & Node::flagColorCustomItem) != 0;
+    const CString caption = node->GetDropDownText();
+    if (!caption.IsEmpty())
+        popup->SetMenuCaption(caption);
+    site->OnColorItemGetValues(node, popup->m_clrDefault, popup->m_clrInitial);
     CString text;
     if (site->OnColorItemGetBtnText(NULL, node, true, text) && !text.IsEmpty())
         popup->m_sBtnTextColorDefault = text;
@@ -309,7 +328,7 @@ bool CExtPopupMenuItemData::BindColorNode(HWND receiver, CExtCustomizeCmdTreeNod
     if (site->OnColorItemGetBtnText(NULL, node, false, text) && !text.IsEmpty())
         popup->m_sBtnTextColorCustom = text;
     CExtCmdIcon icon;
-    site->MakeColorButtonIcon(NULL, node, popup->m_clrInitial, icon);
+    site->MakeColorButtonIcon(NULL, node, (COLORREF)node->GetLParam(), icon);
     SetPopup(m_nIndex, node->GetTextInMenu(cmd), icon, popup);
     m_sAccelText = cmd != NULL ? cmd->m_sAccelText : CString();
     Measure();
@@ -397,7 +416,10 @@ bool CExtPopupMenuWnd::LoadFromMenu(HWND receiver, CExtCustomizeCmdTreeNode* nod
         }
         InsertItemAt(-1, item);
     }
-    if (recentAt >= 0 && InsertRecentFiles(recentAt, false) == 0 && recentAt > 0 && recentAt < GetItemCount() - 1 &&
+    const int files = recentAt >= 0 ? InsertRecentFiles(recentAt, false) : 0;
+    if (files < 0)
+        return false;
+    if (recentAt >= 0 && files == 0 && recentAt > 0 && recentAt < GetItemCount() - 1 &&
         m_items[recentAt]->IsSeparator() && m_items[recentAt - 1]->IsSeparator())
     {
         MENUITEMDATA* item = m_items[recentAt];
@@ -485,7 +507,14 @@ void CExtPopupMenuWnd::UpdateItemsCmdUI()
     for (int i = 0; i < GetItemCount(); ++i)
     {
         MENUITEMDATA* item = m_items[i];
-        if (item->IsSeparator() || (item->m_nState3 & MENUITEMDATA::kOwnTexts) != 0)
+        if (item->IsSeparator())
+            continue;
+        const UINT id = item->GetCmdID();
+        CExtCmdItem* cmd = item->IsPopup() ? NULL : g_CmdManagerHolder->GetCommand(profile, id);
+        // Own-text items too: a shortcut changed in the key map shows at once.
+        if (cmd != NULL && !CExtCmdItem::IsSystemCommand(id))
+            RefreshAccelText(*item, *cmd);
+        if ((item->m_nState3 & MENUITEMDATA::kOwnTexts) != 0)
             continue;
         if (item->IsPopup())
         {
@@ -503,24 +532,20 @@ void CExtPopupMenuWnd::UpdateItemsCmdUI()
                 item->m_pPopup->UpdateItemsCmdUI();
             continue;
         }
-        const UINT id = item->GetCmdID();
-        CExtCmdItem* cmd = g_CmdManagerHolder->GetCommand(profile, id);
-        if (cmd != NULL && !CExtCmdItem::IsSystemCommand(id))
-        {
-            const int column = item->m_nIconAreaWidth;
-            item->m_sAccelText = cmd->m_sAccelText;
-            item->UpdateMnemonic();
-            item->Measure();
-            if (item->m_nIconAreaWidth < column && (item->m_nState1 & MENUITEMDATA::kButtonStyle) == 0)
-            {
-                // The icon column never shrinks on an update.
-                item->m_nWidth += column - item->m_nIconAreaWidth;
-                item->m_nIconAreaWidth = column;
-            }
-        }
         if (item->HasCallback())
         {
             resync = true;
+            continue;
+        }
+        bool checked = false;
+        if (site != NULL && site->QueryCmdState(id, checked))
+        {
+            item->m_nState2 |= MENUITEMDATA::kForcedEnabled;
+            item->m_nState2 = checked ? (BYTE)(item->m_nState2 | MENUITEMDATA::kChecked)
+                                      : (BYTE)(item->m_nState2 & ~MENUITEMDATA::kChecked);
+            item->m_nState2 &= (BYTE)~MENUITEMDATA::kIndeterminate;
+            if (cmd != NULL)
+                cmd->SetChecked(checked);
             continue;
         }
         if (CExtCmdItem::IsSystemCommand(id) || CExtCmdItem::IsWindowListCommand(id))

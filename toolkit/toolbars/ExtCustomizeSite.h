@@ -407,6 +407,13 @@ public:
     virtual bool OnColorItemCustom(CExtCustomizeCmdTreeNode* node);
     virtual bool OnColorItemGetBtnText(CExtBarColorButton* button, CExtCustomizeCmdTreeNode* node, bool defaultItem,
                                        CString& text);
+    // The two colours of a colour node's menu (its "Default Color" and the
+    // one shown selected); false leaves them as they are.
+    virtual bool OnColorItemGetValues(CExtCustomizeCmdTreeNode* node, COLORREF& defaultColor, COLORREF& selectedColor);
+    // Whether the site supplies the state of a command: its menu items are
+    // then always enabled and checked as value says, whatever the frame's
+    // update handlers would answer.
+    virtual bool QueryCmdState(UINT cmdId, bool& value);
     // Empties the icon and gives it a 16 x 16 image of the colour.
     virtual bool MakeColorButtonIcon(CExtBarColorButton* button, CExtCustomizeCmdTreeNode* node, COLORREF color,
                                      CExtCmdIcon& icon);

@@ -141,6 +141,16 @@ bool Site::OnColorItemGetBtnText(CExtBarColorButton*, CExtCustomizeCmdTreeNode*,
     return false;
 }
 
+bool Site::OnColorItemGetValues(CExtCustomizeCmdTreeNode*, COLORREF&, COLORREF&)
+{
+    return false;
+}
+
+bool Site::QueryCmdState(UINT, bool&)
+{
+    return false;
+}
+
 bool Site::MakeColorButtonIcon(CExtBarColorButton*, CExtCustomizeCmdTreeNode*, COLORREF, CExtCmdIcon&)
 {
     return false;

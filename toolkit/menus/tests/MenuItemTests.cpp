@@ -349,3 +349,37 @@ TEST(MenuCommandUpdate, ReceiverHandlersEnableCheckAndRenameItems)
     frame->DestroyWindow();
     g_CmdManagerHolder->RemoveProfile(_T("MenuCommandUpdate"), true);
 }
+
+// An item with its own texts keeps its text and state through the update,
+// but shows the command's current shortcut; a window command's item keeps
+// its own shortcut.
+TEST(MenuCommandUpdate, OwnTextItemsTakeTheCommandsShortcutOutsideWindowCommands)
+{
+    UpdateFrame* frame = new UpdateFrame;
+    ASSERT_TRUE(frame->Create(NULL, _T("update")));
+    g_CmdManagerHolder->SetupProfile(_T("OwnTextUpdate"), frame->m_hWnd);
+    CExtPopupMenuWnd menu;
+    menu.m_hWndCmdReceiver = frame->m_hWnd;
+    const struct
+    {
+        UINT id;
+        LPCTSTR shown;
+    } cases[] = {{401, _T("Ctrl+F7")}, {SC_CLOSE, _T("F9")}};
+    for (const auto& c : cases)
+    {
+        CExtCmdItem* cmd = g_CmdManagerHolder->AllocCommand(_T("OwnTextUpdate"), c.id);
+        ASSERT_NE(nullptr, cmd);
+        cmd->m_sMenuText = _T("command");
+        cmd->m_sAccelText = _T("Ctrl+F7");
+        ASSERT_TRUE(menu.InsertItemWithText(c.id, -1, _T("&Own"), _T("F9"), g_noIcon));
+    }
+    menu.UpdateItemsCmdUI();
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_STREQ(cases[i].shown, (LPCTSTR)menu.GetItemAccelText(i)) << i;
+        EXPECT_STREQ(_T("&Own"), (LPCTSTR)menu.GetItemText(i)) << i;
+        EXPECT_TRUE(menu.IsItemEnabled(i)) << i; // 401's handler would disable it
+    }
+    frame->DestroyWindow();
+    g_CmdManagerHolder->RemoveProfile(_T("OwnTextUpdate"), true);
+}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ExtCmdManager.h"
+#include "toolbars/ExtCustomizeCmdTreeNode.h"
 #include "MenusTestUtil.h"
 
 namespace
@@ -148,6 +149,55 @@ TEST(MenuRecentFiles, DisplayNamesAreShortenedButKeepTheFileName)
     EXPECT_STREQ(_T("an-even-longer-file-name-for-trips.gpx"), (LPCTSTR)name);
     EXPECT_FALSE(list.GetDisplayName(name, 3, _T("C:\\other"), 8));
     EXPECT_TRUE(name.IsEmpty());
+}
+
+// A recent file whose item cannot be inserted (the profile allocates its
+// command but never finds it again) fails the build, from a Win32 menu and
+// from a command tree alike; the items before it stay.
+TEST(MenuRecentFiles, AFileThatCannotBeInsertedFailsTheBuild)
+{
+    struct CNoRecentFiles : CExtCmdProfile
+    {
+        CExtCmdItem* GetCommand(UINT id) override
+        {
+            return id >= 0xE110 && id <= 0xE11F ? NULL : CExtCmdProfile::GetCommand(id);
+        }
+        CExtCmdItem* AllocCommand(UINT id) override
+        {
+            CExtCmdProfile::AllocCommand(id);
+            return CExtCmdProfile::GetCommand(id);
+        }
+    };
+    HWND receiver = ::CreateWindowEx(0, _T("STATIC"), _T(""), WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+    ASSERT_TRUE(g_CmdManagerHolder->SetupProfile(_T("no-recent"), receiver, new CNoRecentFiles));
+    g_CmdManagerHolder->AllocCommand(_T("no-recent"), 100)->m_sMenuText = _T("&Open");
+    RecentFilesScope files({_T("D:\\trips\\a.gpx")});
+    for (bool fromTree : {false, true})
+    {
+        CExtPopupMenuWnd menu;
+        bool built;
+        if (fromTree)
+        {
+            CExtCustomizeCmdTreeNode root;
+            root.InsertNode(NULL, new CExtCustomizeCmdTreeNode(100, 100));
+            root.InsertNode(NULL, new CExtCustomizeCmdTreeNode(kRecentPlaceholder, kRecentPlaceholder));
+            built = menu.LoadFromMenu(receiver, &root);
+        }
+        else
+        {
+            CMenu file;
+            file.CreatePopupMenu();
+            file.AppendMenu(MF_STRING, 100, _T("&Open"));
+            file.AppendMenu(MF_STRING, kRecentPlaceholder, _T("Recent File"));
+            menu.m_hWndCmdReceiver = receiver;
+            built = menu.BuildItemsFromMenu(&file, true, false);
+        }
+        EXPECT_FALSE(built) << fromTree;
+        ASSERT_EQ(1, menu.GetItemCount()) << fromTree;
+        EXPECT_EQ(100u, menu.GetItemCmdID(0)) << fromTree;
+    }
+    g_CmdManagerHolder->RemoveProfile(_T("no-recent"), true);
+    ::DestroyWindow(receiver);
 }
 
 namespace

@@ -12,6 +12,7 @@
 #include "ExtMenuControlBar.h"
 #include "ExtMiniDockFrameWnd.h"
 #include "PopupMenuWnd.h"
+#include "PopupColorMenuWnd.h"
 
 namespace
 {
@@ -494,4 +495,100 @@ TEST_F(SiteTest, TheChevronTipReadsToolbarOptions)
     ASSERT_EQ(0xE001, chevron->OnToolHitTest(chevron->Rect().CenterPoint(), &ti));
     EXPECT_STREQ(_T("Toolbar Options"), ti.lpszText);
     free(ti.lpszText);
+}
+
+// ---- what the site supplies to menus -----------------------------------------------------------
+
+namespace
+{
+typedef CExtPopupMenuWnd::MENUITEMDATA Item;
+
+// Supplies the states of Copy (clear) and Zoom (checked) and the colours of
+// colour nodes; records the colours its icons are made of.
+class CSupplyingSiteFrame : public CSiteFrame
+{
+public:
+    std::vector<COLORREF> m_iconColors;
+    bool QueryCmdState(UINT id, bool& value) override
+    {
+        if (id != ID_S_COPY && id != ID_S_ZOOM)
+            return false;
+        value = id == ID_S_ZOOM;
+        return true;
+    }
+    bool OnColorItemGetValues(CExtCustomizeCmdTreeNode*, COLORREF& defaultColor, COLORREF& selectedColor) override
+    {
+        defaultColor = RGB(1, 2, 3);
+        selectedColor = RGB(200, 100, 50);
+        return true;
+    }
+    bool MakeColorButtonIcon(CExtBarColorButton* button, CExtCustomizeCmdTreeNode* node, COLORREF color,
+                             CExtCmdIcon& icon) override
+    {
+        m_iconColors.push_back(color);
+        return CSiteFrame::MakeColorButtonIcon(button, node, color, icon);
+    }
+};
+
+class SupplyingSiteTest : public testing::Test, public SiteFixture
+{
+protected:
+    void SetUp() override
+    {
+        pfnMakeFrame = []() -> CSiteFrame* { return new CSupplyingSiteFrame; };
+        Create();
+    }
+    void TearDown() override { Destroy(); }
+    CSupplyingSiteFrame& Frame() { return *static_cast<CSupplyingSiteFrame*>(pFrame); }
+};
+} // namespace
+
+// The frame has no update handlers: Cut is disabled; the site's states make
+// Copy and Zoom enabled, checked as it says, never indeterminate, and the
+// commands keep the value.
+TEST_F(SupplyingSiteTest, ItemsOfCommandsWhoseStateTheSiteSuppliesAreEnabledAndCheckedAsItSays)
+{
+    CExtPopupMenuWnd menu;
+    ASSERT_TRUE(menu.CreatePopupMenu(pFrame->m_hWnd));
+    for (UINT id : {ID_S_CUT, ID_S_COPY, ID_S_ZOOM})
+        ASSERT_TRUE(menu.InsertItem(id));
+    menu.GetItem(1).m_nState2 |= Item::kChecked | Item::kIndeterminate;
+    Profile()->GetCommand(ID_S_COPY)->SetChecked(true);
+    menu.UpdateItemsCmdUI();
+    EXPECT_FALSE(menu.IsItemEnabled(0));
+    const BYTE marks = Item::kChecked | Item::kIndeterminate;
+    EXPECT_TRUE(menu.IsItemEnabled(1));
+    EXPECT_EQ(0, menu.GetItem(1).m_nState2 & marks);
+    EXPECT_FALSE(Profile()->GetCommand(ID_S_COPY)->IsChecked());
+    EXPECT_TRUE(menu.IsItemEnabled(2));
+    EXPECT_EQ(Item::kChecked, menu.GetItem(2).m_nState2 & marks);
+    EXPECT_TRUE(Profile()->GetCommand(ID_S_ZOOM)->IsChecked());
+}
+
+// A colour node's menu shows the node's drop-down text as its caption (none
+// without one) and the site's two colours; its item's icon is made of the
+// node's colour.
+TEST_F(SupplyingSiteTest, AColourNodeTakesItsCaptionFromTheNodeAndItsColoursFromTheSite)
+{
+    CExtCustomizeCmdTreeNode root;
+    const COLORREF nodeColors[] = {RGB(0, 128, 255), RGB(9, 9, 9)};
+    for (COLORREF color : nodeColors)
+        root.InsertNode(NULL, new CExtCustomizeCmdTreeNode(ID_S_ZOOM, ID_S_ZOOM, NULL,
+                                                           CExtCustomizeCmdTreeNode::flagColorPopup, NULL,
+                                                           _T("&Colour"), NULL, color));
+    root.GetNodeAt(0)->SetDropDownText(_T("Line colour"));
+    CExtPopupMenuWnd menu;
+    ASSERT_TRUE(menu.CreatePopupMenu(pFrame->m_hWnd));
+    ASSERT_TRUE(menu.LoadFromMenu(pFrame->m_hWnd, &root));
+    ASSERT_EQ(2, menu.GetItemCount());
+    const LPCTSTR captions[] = {_T("Line colour"), _T("")};
+    for (int i = 0; i < 2; ++i)
+    {
+        auto* popup = DYNAMIC_DOWNCAST(CExtPopupColorMenuWnd, menu.GetItemPopup(i));
+        ASSERT_NE(nullptr, popup) << i;
+        EXPECT_STREQ(captions[i], (LPCTSTR)popup->GetMenuCaption()) << i;
+        EXPECT_EQ(RGB(1, 2, 3), popup->m_clrDefault) << i;
+        EXPECT_EQ(RGB(200, 100, 50), popup->m_clrInitial) << i;
+    }
+    EXPECT_EQ(std::vector<COLORREF>(std::begin(nodeColors), std::end(nodeColors)), Frame().m_iconColors);
 }
