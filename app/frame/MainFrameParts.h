@@ -11,9 +11,6 @@ class CMyToolControlBar : public CExtToolControlBar
 {
 public:
     bool IsFullRowMode() const override { return true; }
-    // The bar has no content-expand (chevron) button: the tool bar knows no
-    // flag for it, so the button is never made.
-    CExtBarContentExpandButton* CreateContentExpandButton() override { return nullptr; }
 };
 
 class CMyStatusBar : public CExtStatusControlBar

@@ -573,6 +573,34 @@ std::wstring Step(Run_S& run, const std::vector<std::wstring>& a)
         return ::PostMessageW(run.current, WM_COMMAND, MAKEWPARAM(_wtoi(arg(1).c_str()), 0), 0) ? L"" : L"not posted";
     if (cmd == L"click")
         return zvdrive::Click(run.current, {_wtoi(arg(1).c_str()), _wtoi(arg(2).c_str())}) ? L"" : L"click failed";
+    if (cmd == L"click-in")
+    {
+        // Negative X counts from the control's right edge (a bar's chevron).
+        HWND control = FindVisibleControl(run.current, _wtoi(arg(1).c_str()));
+        RECT rect = {};
+        if (control == NULL || !::GetClientRect(control, &rect))
+            return L"no visible control " + arg(1);
+        POINT pt = {_wtoi(arg(2).c_str()), _wtoi(arg(3).c_str())};
+        if (pt.x < 0)
+            pt.x += rect.right;
+        return zvdrive::Click(control, pt) ? L"" : L"click failed";
+    }
+    if (cmd == L"size")
+    {
+        const int cx = _wtoi(arg(1).c_str()), cy = _wtoi(arg(2).c_str());
+        ::ShowWindow(run.current, SW_RESTORE);
+        ::SetWindowPos(run.current, NULL, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER);
+        RECT rect = {};
+        for (DWORD waited = 0; waited < 10000; waited += 50)
+        {
+            ::GetWindowRect(run.current, &rect);
+            if (!::IsZoomed(run.current) && rect.right - rect.left == cx && rect.bottom - rect.top == cy)
+                return L"";
+            ::Sleep(50);
+        }
+        return L"the window is " + std::to_wstring(rect.right - rect.left) + L" x " +
+               std::to_wstring(rect.bottom - rect.top);
+    }
     if (cmd == L"hover")
         return zvdrive::Hover(run.current, {_wtoi(arg(1).c_str()), _wtoi(arg(2).c_str())}) ? L"" : L"hover failed";
     if (cmd == L"popup")

@@ -18,6 +18,7 @@
 #include "ProfileUserInfoDlg.h"
 #include "SportDataMgr.h"
 #include "toolbars/ExtBarButton.h"
+#include "PopupMenuWnd.h"
 #include "RegOptions.h"
 #include "ResString.h"
 #include "ResourceManager.h"
@@ -218,6 +219,75 @@ TEST_F(FrameTest, TheBarsAndTheNavigationPaneAreLaidOutTopToBottomAndTheButtonsS
     EXPECT_EQ(client.bottom, status.bottom);
     EXPECT_EQ(client.top, menu.top);
     ExpectAPictureOnEveryToolBarButton();
+}
+
+// The tool bar keeps a chevron at its end. On a narrow window the buttons
+// that do not fit go behind it: it shows that some are hidden, and its menu
+// lists them in bar order, then "Add or Remove Buttons".
+TEST_F(FrameTest, ANarrowWindowPutsTheToolBarsLastButtonsIntoTheChevronsMenu)
+{
+    CMyToolControlBar& bar = m_frame->GetToolBar();
+    CExtBarContentExpandButton* chevron = bar.GetContentExpandButton();
+    ASSERT_NE(nullptr, chevron);
+    EXPECT_EQ(static_cast<CExtBarButton*>(chevron), bar.GetButton(bar.GetButtonsCount() - 1));
+    // What the chevron looks like, relative to its own rectangle.
+    auto chevronPixels = [&]()
+    {
+        CRect client;
+        bar.GetClientRect(&client);
+        Dib dib(client.Width(), client.Height());
+        bar.DoPaint(&dib.dc);
+        const CRect rect = chevron->Rect() & client;
+        EXPECT_GE(rect.Width(), 8);
+        EXPECT_GE(rect.Height(), 16);
+        std::vector<COLORREF> pixels;
+        for (int y = rect.top; y < rect.bottom; ++y)
+            for (int x = rect.left; x < rect.right; ++x)
+                pixels.push_back(dib.At(x, y));
+        return pixels;
+    };
+    const UINT order[] = {32778, 32779, 32781, 32780, 32795, 32783, 32777, 32774};
+    m_frame->ShowWindow(SW_SHOWNORMAL);
+    m_frame->SetWindowPos(NULL, 0, 0, 1000, 600, SWP_NOZORDER | SWP_NOACTIVATE);
+    Pump();
+    EXPECT_EQ(0, chevron->m_arrHidden.GetSize());
+    const std::vector<COLORREF> nothingHidden = chevronPixels();
+    EXPECT_GE(std::set<COLORREF>(nothingHidden.begin(), nothingHidden.end()).size(), 3u);
+
+    m_frame->SetWindowPos(NULL, 0, 0, 300, 600, SWP_NOZORDER | SWP_NOACTIVATE);
+    Pump();
+    std::vector<UINT> hidden;
+    for (INT_PTR i = 0; i < chevron->m_arrHidden.GetSize(); ++i)
+        if (!chevron->m_arrHidden[i]->IsSeparator())
+            hidden.push_back(chevron->m_arrHidden[i]->GetCmdID(false));
+    // The last buttons, in bar order; the first ones still show.
+    ASSERT_GE(hidden.size(), 2u);
+    ASSERT_LT(hidden.size(), 8u);
+    EXPECT_EQ(std::vector<UINT>(std::end(order) - hidden.size(), std::end(order)), hidden);
+    CRect client;
+    bar.GetClientRect(&client);
+    const CRect first = bar.GetButton(bar.CommandToIndex(order[0]))->Rect();
+    EXPECT_TRUE(client.PtInRect(first.CenterPoint()));
+    EXPECT_LE(chevron->Rect().right, client.right);
+    EXPECT_NE(nothingHidden, chevronPixels());
+
+    CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
+    ASSERT_TRUE(menu->CreatePopupMenu(m_frame->m_hWnd));
+    menu->m_dwTrackFlags = chevron->GetTrackPopupFlags() | 0x800;
+    ASSERT_TRUE(chevron->FillChevronMenu(menu));
+    std::vector<UINT> listed;
+    int i = 0;
+    for (; i < menu->GetItemCount() && !menu->GetItem(i).IsPopup(); ++i)
+        if (!menu->GetItem(i).IsSeparator())
+            listed.push_back(menu->GetItemCmdID(i));
+    EXPECT_EQ(hidden, listed);
+    std::vector<CString> submenus;
+    for (; i < menu->GetItemCount(); ++i)
+        if (menu->GetItem(i).IsPopup())
+            submenus.push_back(menu->GetItemText(i));
+    // The frame's bars have no names, so no panel list.
+    EXPECT_EQ((std::vector<CString>{_T("&Add or Remove Buttons")}), submenus);
+    delete menu;
 }
 
 // Each status pane wears its skin evenly across its width: the message pane
