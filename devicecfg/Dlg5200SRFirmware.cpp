@@ -161,6 +161,8 @@ void Dlg5200SRConfig::FirmwareUpdate()
             ++saved;
     }
     ::SetCursor(cursor);
-    UINT message = failed ? IDS_MS_FIRMWARE_NOT_DOWNLOADED : saved > 0 ? IDS_MS_FIRMWARE_SAVED : IDS_MS_UP_TO_DATE;
+    // A saved image must still be installed by unplugging, whatever else failed;
+    // with nothing saved a failure is never reported as "up to date".
+    UINT message = saved > 0 ? IDS_MS_FIRMWARE_SAVED : failed ? IDS_MS_FIRMWARE_NOT_DOWNLOADED : IDS_MS_UP_TO_DATE;
     FirmwareBox(this, message, MB_OK | MB_ICONINFORMATION);
 }
