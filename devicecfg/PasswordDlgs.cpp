@@ -25,6 +25,24 @@ bool TakeField(CWnd* dlg, UINT id, CString& text)
     return false;
 }
 
+// Labels and edits of both templates, in template order.
+const UINT kCheckLabels[] = {IDC_PWD_USER_LABEL, IDC_PWD_PASSWORD_LABEL};
+const UINT kCheckEdits[] = {IDC_PWD_USER, IDC_PWD_PASSWORD};
+const UINT kSetLabels[] = {IDC_PWD_USER_LABEL, IDC_PWD_PASSWORD_LABEL, IDC_PWD_NEW_USER_LABEL,
+                           IDC_PWD_NEW_PASSWORD_LABEL, IDC_PWD_CONFIRM_LABEL};
+const UINT kSetEdits[] = {IDC_PWD_USER, IDC_PWD_PASSWORD, IDC_PWD_NEW_USER, IDC_PWD_NEW_PASSWORD, IDC_PWD_CONFIRM};
+
+template <size_t N>
+void BindFields(CDataExchange* pDX, const UINT (&labelIds)[N], CExtLabel (&labels)[N], const UINT (&editIds)[N],
+                CExtEdit (&edits)[N])
+{
+    for (size_t i = 0; i < N; ++i)
+    {
+        DDX_Control(pDX, labelIds[i], labels[i]);
+        DDX_Control(pDX, editIds[i], edits[i]);
+    }
+}
+
 void InitButtons(CExtButton& ok, CExtButton& cancel)
 {
     SetDeviceText(&ok, IDS_DEV_OK);
@@ -72,6 +90,12 @@ END_MESSAGE_MAP()
 CCheckPasswordDlg::CCheckPasswordDlg(const CGPSCtrl& ctrl, int mode, unsigned char switchValue)
     : CDeviceAccountDlg(IDD_CHECK_PASSWORD, ctrl), m_nMode(mode), m_bSwitchValue(switchValue)
 {
+}
+
+void CCheckPasswordDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDeviceAccountDlg::DoDataExchange(pDX);
+    BindFields(pDX, kCheckLabels, m_labels, kCheckEdits, m_edits);
 }
 
 bool CCheckPasswordDlg::VerifyLogin()
@@ -123,6 +147,12 @@ BEGIN_MESSAGE_MAP(CSetPasswordDlg, CDeviceAccountDlg)
 END_MESSAGE_MAP()
 
 CSetPasswordDlg::CSetPasswordDlg(const CGPSCtrl& ctrl) : CDeviceAccountDlg(IDD_SET_PASSWORD, ctrl) {}
+
+void CSetPasswordDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDeviceAccountDlg::DoDataExchange(pDX);
+    BindFields(pDX, kSetLabels, m_labels, kSetEdits, m_edits);
+}
 
 bool CSetPasswordDlg::VerifyChange()
 {

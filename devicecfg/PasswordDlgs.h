@@ -7,6 +7,8 @@
 #pragma once
 
 #include "ExtButton.h"
+#include "ExtEdit.h"
+#include "ExtLabel.h"
 #include "ExtNcFrame.h"
 #include "ExtResizableDialog.h"
 #include "GPSCtrl.h"
@@ -48,9 +50,12 @@ public:
     void KeepEnteredLogin();
 
 protected:
+    void DoDataExchange(CDataExchange* pDX) override;
     afx_msg void OnClickedOk();
     DECLARE_MESSAGE_MAP()
 
+    CExtLabel m_labels[2];
+    CExtEdit m_edits[2];
     int m_nMode;
     unsigned char m_bSwitchValue;
     CString m_strUser, m_strPassword;
@@ -69,8 +74,11 @@ public:
     CString m_strNewPassword;
 
 protected:
+    void DoDataExchange(CDataExchange* pDX) override;
     afx_msg void OnClickedOk();
     DECLARE_MESSAGE_MAP()
 
+    CExtLabel m_labels[5];
+    CExtEdit m_edits[5];
     CString m_strOldUser, m_strOldPassword;
 };

@@ -1,8 +1,14 @@
 // The account dialogs against the simulator's protocol-B logger, which has
-// an account: upper-casing, empty fields, refusals and switch mode.
+// an account: upper-casing, empty fields, refusals, switch mode and the
+// themed look of the fields.
 #include "DeviceCfgFixture.h"
 #include "DeviceCfgRes.h"
 #include "PasswordDlgs.h"
+#include "paint/PaintManager.h"
+#include "paint/PaintRecords.h"
+#include "paint/tests/PaintTestHarness.h"
+
+#include <memory>
 
 namespace
 {
@@ -126,6 +132,118 @@ TEST_F(PasswordTest, SetPasswordChecksFieldsInOrderThenReplacesTheAccountUpperCa
     EXPECT_EQ(CString(L"PW2"), dlg.m_strNewPassword);
     EXPECT_EQ(1, Count(Sent(), "ZERI182,10,2,ANNA,SECRET1!,BOB,PW2"));
     EXPECT_EQ("BOB", sim->Cmd("GET user").substr(3));
+}
+
+// The client pixels of a window as Wine hands them to the screen, 0x00RRGGBB.
+class ClientPixels
+{
+public:
+    explicit ClientPixels(HWND wnd) : m_wnd(wnd)
+    {
+        ::RedrawWindow(wnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME | RDW_UPDATENOW);
+        CRect rc;
+        ::GetClientRect(wnd, &rc);
+        m_width = rc.Width();
+        m_px.resize(size_t(rc.Width()) * rc.Height());
+        BITMAPINFO bi = {};
+        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), rc.Width(), -rc.Height(), 1, 32, BI_RGB};
+        HDC own = ::GetDC(wnd);
+        HDC mem = ::CreateCompatibleDC(own);
+        void* bits = nullptr;
+        HBITMAP dib = ::CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+        HGDIOBJ old = ::SelectObject(mem, dib);
+        ::BitBlt(mem, 0, 0, rc.Width(), rc.Height(), own, 0, 0, SRCCOPY);
+        ::GdiFlush();
+        for (size_t i = 0; i < m_px.size(); ++i)
+            m_px[i] = static_cast<const DWORD*>(bits)[i] & 0xFFFFFF;
+        ::SelectObject(mem, old);
+        ::DeleteObject(dib);
+        ::DeleteDC(mem);
+        ::ReleaseDC(wnd, own);
+    }
+    DWORD At(int x, int y) const { return m_px[size_t(y) * m_width + x]; }
+    // A child's window rectangle in client coordinates.
+    CRect ChildRect(UINT id) const
+    {
+        CRect r;
+        ::GetWindowRect(::GetDlgItem(m_wnd, id), &r);
+        ::MapWindowPoints(NULL, m_wnd, reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    }
+
+private:
+    HWND m_wnd;
+    int m_width = 0;
+    std::vector<DWORD> m_px;
+};
+
+// What the theme draws as the frame of an edit of that size and state, at the
+// middle of its left side and of its top.
+std::pair<DWORD, DWORD> ThemedEditFrame(CExtEdit& edit, const CSize& size)
+{
+    PaintDib dib(size.cx, size.cy);
+    CExtPaintManager::ControlFramePaintRec rec(&edit, CRect(CPoint(0, 0), size), edit.IsHover(), true,
+                                               ::GetFocus() == edit.m_hWnd, false);
+    g_PaintManagerHolder->PaintControlFrame(dib.dc(), rec);
+    return {dib.Raw(0, size.cy / 2) & 0xFFFFFF, dib.Raw(size.cx / 2, 0) & 0xFFFFFF};
+}
+
+TEST_F(PasswordTest, LabelsAndEditsAreDrawnByTheProgramsTheme)
+{
+    struct Case
+    {
+        const wchar_t* find;
+        std::vector<UINT> labels, edits;
+    } cases[] = {
+        {L"User Name:", {IDC_PWD_USER_LABEL, IDC_PWD_PASSWORD_LABEL}, {IDC_PWD_USER, IDC_PWD_PASSWORD}},
+        {L"Confirm New Password:",
+         {IDC_PWD_USER_LABEL, IDC_PWD_PASSWORD_LABEL, IDC_PWD_NEW_USER_LABEL, IDC_PWD_NEW_PASSWORD_LABEL,
+          IDC_PWD_CONFIRM_LABEL},
+         {IDC_PWD_USER, IDC_PWD_PASSWORD, IDC_PWD_NEW_USER, IDC_PWD_NEW_PASSWORD, IDC_PWD_CONFIRM}},
+    };
+    g_PaintManagerHolder.InstallPaintManagerByClass(RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.find);
+        std::unique_ptr<CDialog> dlg;
+        if (c.labels.size() == 2)
+            dlg.reset(new CCheckPasswordDlg(Ctrl(3), CCheckPasswordDlg::MODE_LOGIN, 0));
+        else
+            dlg.reset(new CSetPasswordDlg(Ctrl(3)));
+        CStepScript script({[&]
+                            {
+                                HWND d = FindThreadDialog(c.find);
+                                if (d == NULL)
+                                    return false;
+                                ClientPixels px(d);
+                                for (UINT id : c.labels)
+                                {
+                                    CWnd* label = CWnd::FromHandlePermanent(::GetDlgItem(d, id));
+                                    EXPECT_TRUE(label != NULL && label->IsKindOf(RUNTIME_CLASS(CExtLabel))) << id;
+                                    // The theme's ground runs on under the label, with no face-coloured box.
+                                    const CRect r = px.ChildRect(id);
+                                    EXPECT_EQ(px.At(r.left - 2, r.bottom - 2), px.At(r.left + 1, r.bottom - 2)) << id;
+                                    EXPECT_EQ(px.At(r.right - 2, r.bottom + 1), px.At(r.right - 2, r.bottom - 2)) << id;
+                                }
+                                for (UINT id : c.edits)
+                                {
+                                    CWnd* wnd = CWnd::FromHandlePermanent(::GetDlgItem(d, id));
+                                    CExtEdit* edit = dynamic_cast<CExtEdit*>(wnd);
+                                    EXPECT_TRUE(edit != NULL) << id;
+                                    if (edit == NULL)
+                                        continue;
+                                    const CRect r = px.ChildRect(id);
+                                    const std::pair<DWORD, DWORD> frame = ThemedEditFrame(*edit, r.Size());
+                                    EXPECT_EQ(frame.first, px.At(r.left, r.CenterPoint().y)) << id;
+                                    EXPECT_EQ(frame.second, px.At(r.CenterPoint().x, r.top)) << id;
+                                }
+                                Click(d, IDCANCEL);
+                                return true;
+                            }});
+        EXPECT_EQ(IDCANCEL, dlg->DoModal());
+        EXPECT_TRUE(script.Finished());
+    }
+    g_PaintManagerHolder.InstallPaintManager(NULL);
 }
 
 TEST(DeviceAccountText, OnlyLettersAToZChange)
