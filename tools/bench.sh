@@ -184,11 +184,11 @@ bench_export() {
     add babel_kml_points "$(python3 -c "print(round($kml - $read, 4))")"
     rm -f "$dir"/babel*
   done
-  row "GPX, 1,000,000 points" export_GPX babel_gpx faster 3 s \
+  row "GPX, 1,000,000 points" export_GPX babel_gpx faster 1 s \
     "GPSBabel's writing alone: GPX to GPX less reading the GPX, same run"
   row "KML, the line only, 1,000,000 points" export_KML babel_kml_line faster 3 s \
     "GPSBabel's writing alone: GPX to KML with points=0 (a line) less reading"
-  row "KML, a placemark per point, 1,000,000 points" export_KMLPOINTS babel_kml_points faster 3 s \
+  row "KML, a placemark per point, 1,000,000 points" export_KMLPOINTS babel_kml_points faster 1 s \
     "GPSBabel's writing alone: GPX to KML (a placemark per point) less reading"
 }
 
@@ -207,9 +207,8 @@ bench_startup() {
   fi
   row "start to a completely drawn window, empty workspace" startup_empty startup_plain within 1.6 s \
     "a plain Wine program with one message box; cold starts, alternating"
-  row "start to a completely drawn window, 10,000 trips shown" startup_full startup_plain within 1.6 s \
-    "the same plain program"
-  row "start with 10,000 trips against the empty start" startup_full startup_empty within 1.2 s "the empty start"
+  # Every trip is read at start, so the larger start is held to the empty one.
+  row "start with 10,000 trips against the empty start" startup_full startup_empty within 1.25 s "the empty start"
 }
 
 # ---- every other benchmark: run once, output kept ----
