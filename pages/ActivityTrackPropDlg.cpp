@@ -178,10 +178,6 @@ BOOL CActivityTrackPropDlg::OnInitDialog()
     m_btnCancel.SetDrawFocusRect(false);
     SetControlTexts();
     LoadTrackData();
-    // Without a trip the expense commands have nothing to act on.
-    if (m_pTrack == nullptr)
-        for (CWnd* button : {(CWnd*)&m_btnAdd, (CWnd*)&m_btnEdit, (CWnd*)&m_btnDelete})
-            button->EnableWindow(FALSE);
     return TRUE;
 }
 
@@ -211,10 +207,7 @@ void CActivityTrackPropDlg::SetControlTexts()
 void CActivityTrackPropDlg::LoadTrackData()
 {
     if (m_pTrack == nullptr)
-    {
-        UpdateControls();
         return;
-    }
     m_editName.SetWindowText(m_pTrack->GetName());
     m_comboUser.ResetContent();
     utList_C<CSportUser> users;
@@ -238,8 +231,7 @@ void CActivityTrackPropDlg::LoadTrackData()
     CString unitText = LoadResString(unit == 0 ? IDS_UNIT_KM : IDS_UNIT_MILES);
     SetDlgItemText(IDC_TRIPPROP_BEGIN_UNIT, unitText);
     SetDlgItemText(IDC_TRIPPROP_END_UNIT, unitText);
-    m_strShownBeginMile = FormatMileage(m_pTrack->GetBeginMileageAuto());
-    m_editBeginMile.SetWindowText(m_strShownBeginMile);
+    m_editBeginMile.SetWindowText(FormatMileage(m_pTrack->GetBeginMileageAuto()));
     m_editEndMile.SetWindowText(FormatMileage(m_pTrack->GetEndMileageAuto()));
     UpdateControls();
 }
@@ -341,17 +333,19 @@ void CActivityTrackPropDlg::SaveTrackData()
 
 void CActivityTrackPropDlg::SaveMileages()
 {
-    // Storing the shown automatic values would pin the chained odometer (and
-    // move it by the rounding in miles): only an edited begin mileage is the
-    // trip's own; the end field cannot be edited.
-    CString text = WindowText(m_editBeginMile);
-    if (text == m_strShownBeginMile)
-        return;
-    double value = 0;
-    ReadDecimalText(text, value);
-    if (GetDistanceUnitSetting() != 0)
-        value = CUnitFormatter::MilesToKm(value);
-    m_pTrack->SetDoubleField(value, L"FieldBeginMileage");
+    // What the user confirms becomes the trip's own odometer, shown values too.
+    bool miles = GetDistanceUnitSetting() != 0;
+    const struct
+    {
+        CExtEdit* edit;
+        const wchar_t* field;
+    } kMileages[] = {{&m_editBeginMile, L"FieldBeginMileage"}, {&m_editEndMile, L"FieldEndMileage"}};
+    for (const auto& m : kMileages)
+    {
+        double value = 0;
+        ReadDecimalText(WindowText(*m.edit), value);
+        m_pTrack->SetDoubleField(miles ? CUnitFormatter::MilesToKm(value) : value, m.field);
+    }
 }
 
 void CActivityTrackPropDlg::RefillExpenses()

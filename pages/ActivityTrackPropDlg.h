@@ -58,8 +58,6 @@ protected:
     CSportTrack* m_pTrack;
     std::vector<TimeZoneInfo_S> m_zones;
     CString m_strName;
-    // The mileage texts as shown, to tell an edited begin mileage.
-    CString m_strShownBeginMile;
 };
 
 // Reads a decimal number written with '.' or the user locale's decimal

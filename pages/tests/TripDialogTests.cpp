@@ -189,8 +189,8 @@ TEST_F(TripDialogs, PropertiesShowTheTripAndOkStoresTheFieldsAndAnnouncesToEvery
 {
     SetDistanceUnitSetting(1);
     late->SetStartPlace(L"Depot");
-    CString shownBegin;
-    shownBegin.Format(L"%.1f", late->GetBeginMileageAuto() / CUnitFormatter::MilesToKm(1.0));
+    late->SetField(L"FieldBeginMileageAuto", L"100");
+    late->SetField(L"FieldEndMileageAuto", L"112.5");
     TripEvents events;
     INT_PTR result =
         RunProp(late, {Check(
@@ -202,7 +202,8 @@ TEST_F(TripDialogs, PropertiesShowTheTripAndOkStoresTheFieldsAndAnnouncesToEvery
                                EXPECT_EQ(6, ::SendDlgItemMessage(dlg, IDC_TRIPPROP_TYPE, CB_GETCOUNT, 0, 0));
                                EXPECT_EQ(L"Depot", Text(dlg, IDC_TRIPPROP_START));
                                EXPECT_EQ(L"miles", Text(dlg, IDC_TRIPPROP_BEGIN_UNIT));
-                               EXPECT_EQ(std::wstring(shownBegin), Text(dlg, IDC_TRIPPROP_BEGIN_MILE));
+                               EXPECT_EQ(L"62.2", Text(dlg, IDC_TRIPPROP_BEGIN_MILE));
+                               EXPECT_EQ(L"69.9", Text(dlg, IDC_TRIPPROP_END_MILE));
                                EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dlg, IDC_TRIPPROP_END_MILE)));
                                EXPECT_EQ(BST_CHECKED, ::IsDlgButtonChecked(dlg, IDC_TRIPPROP_DST));
                                // No expenses: nothing to edit or delete.
@@ -223,9 +224,11 @@ TEST_F(TripDialogs, PropertiesShowTheTripAndOkStoresTheFieldsAndAnnouncesToEvery
     EXPECT_EQ(-60, bias);
     EXPECT_FALSE(dst);
     EXPECT_EQ(CString(L"W. Europe Standard Time"), zone);
-    // The shown automatic mileages are not pinned as the trip's own.
-    EXPECT_EQ(CString(), late->GetField(L"FieldBeginMileage"));
-    EXPECT_EQ(CString(), late->GetField(L"FieldEndMileage"));
+    // Both confirmed mileages become the trip's own, in km from the rounded
+    // miles shown, also the end mileage nobody could edit.
+    EXPECT_NEAR(62.2 / 0.621504, SportParseDouble(late->GetField(L"FieldBeginMileage")), 1e-4);
+    EXPECT_NEAR(69.9 / 0.621504, SportParseDouble(late->GetField(L"FieldEndMileage")), 1e-4);
+    EXPECT_NE(100.0, SportParseDouble(late->GetField(L"FieldBeginMileage")));
     ASSERT_EQ(1, events.Count(NC_TRACKS_CHANGED));
     EXPECT_EQ(NC_NO_SENDER, events.events.back().sender);
     EXPECT_EQ(0, events.events.back().kind);
@@ -316,16 +319,27 @@ TEST_F(TripDialogs, PropertiesRefuseAnEmptyNameAndKeepWhatHasNoSelection)
     mar20->GetTimeZone(bias, dst, zone);
     EXPECT_EQ(-60, bias);
     EXPECT_DOUBLE_EQ(12.5, SportParseDouble(mar20->GetField(L"FieldBeginMileage")));
-    EXPECT_EQ(CString(), mar20->GetField(L"FieldEndMileage"));
+    CString shownEnd;
+    shownEnd.Format(L"%.1f", mar20->GetEndMileageAuto());
+    EXPECT_DOUBLE_EQ(SportParseDouble(shownEnd), SportParseDouble(mar20->GetField(L"FieldEndMileage")));
 
-    // Without a trip the expense commands are off.
-    RunProp(nullptr, {Check(
+    // Without a trip the fields open empty and enabled, Add is offered, and
+    // OK (also after Add) stores and announces nothing.
+    events.events.clear();
+    result = RunProp(nullptr,
+                     {Check(
                           [](HWND dlg)
                           {
-                              for (int id : {IDC_TRIPPROP_ADD, IDC_TRIPPROP_EDIT, IDC_TRIPPROP_DELETE})
-                                  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dlg, id))) << id;
+                              for (int id : {IDC_TRIPPROP_NAME, IDC_TRIPPROP_USER, IDC_TRIPPROP_TYPE, IDC_TRIPPROP_ZONE,
+                                             IDC_TRIPPROP_DST, IDC_TRIPPROP_START, IDC_TRIPPROP_END, IDC_TRIPPROP_NOTE,
+                                             IDC_TRIPPROP_BEGIN_MILE, IDC_TRIPPROP_END_MILE, IDC_TRIPPROP_ADD})
+                                  EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dlg, id))) << id;
+                              EXPECT_EQ(L"", Text(dlg, IDC_TRIPPROP_NAME));
+                              EXPECT_EQ(0, ::SendDlgItemMessage(dlg, IDC_TRIPPROP_USER, CB_GETCOUNT, 0, 0));
                           }),
-                      Press(IDOK)});
+                      Press(IDC_TRIPPROP_ADD), Press(IDOK)});
+    EXPECT_EQ(IDOK, result);
+    EXPECT_EQ(0, events.Count(NC_TRACKS_CHANGED));
 }
 
 TEST_F(TripDialogs, ExpensesValidateAmountFirstAndKeepTheRecentCategoriesFirst)
