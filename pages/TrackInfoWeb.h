@@ -6,6 +6,8 @@
 // writes the daily driving report (TripReport.cpp).
 #pragma once
 
+#include <shellapi.h>
+
 #include "WebBrowser2.h"
 #include "WebPage.h"
 
@@ -54,7 +56,7 @@ public:
     double GetMaxSpeed() const { return m_dMaxSpeed; }
     LONGLONG GetTimeAboveLimit() const { return m_nTimeAboveLimit; }
     // Opens the written report; the shell's answer is not reported.
-    static void (*s_pfnOpenReport)(const CString& address);
+    static BOOL(WINAPI* s_pfnShellExecute)(SHELLEXECUTEINFOW* info);
 
     static void OnAppNotify(int sender, int code, void* data, void* user);
 

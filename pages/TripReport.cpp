@@ -43,17 +43,6 @@ CString Place(const TrackPointInfo& p)
     return EscapeInfoText(FindLocationName(p.latitude, p.longitude, kPlaceRadiusKm));
 }
 
-void OpenWithShell(const CString& address)
-{
-    SHELLEXECUTEINFOW info = {sizeof(info)};
-    info.fMask = SEE_MASK_FLAG_NO_UI; // without an associated program nothing is opened
-    info.lpVerb = L"Open";
-    info.lpFile = address;
-    info.nShow = SW_SHOWNORMAL;
-    info.hInstApp = AfxGetInstanceHandle();
-    ::ShellExecuteExW(&info);
-}
-
 // One row per leg: a leg arrives at every stop and at the last point.
 void AppendLegs(CString& page, CSportTrack* trip, int n, int bias)
 {
@@ -85,7 +74,7 @@ void AppendLegs(CString& page, CSportTrack* trip, int n, int bias)
 }
 } // namespace
 
-void (*CTrackInfoWeb::s_pfnOpenReport)(const CString& address) = &OpenWithShell;
+BOOL(WINAPI* CTrackInfoWeb::s_pfnShellExecute)(SHELLEXECUTEINFOW* info) = &::ShellExecuteExW;
 
 void CTrackInfoWeb::GenerateReport()
 {
@@ -125,8 +114,8 @@ void CTrackInfoWeb::GenerateReport()
             running = false;
         }
     }
-    // The timer's tick writes the report once the place names had time to
-    // come in; sleeping here would block those very answers.
+    // The place names come back as navigations through this thread's message
+    // queue: a sleep here would write the report before any could arrive.
     SetTimer(kReportTimer, 3000, NULL);
 }
 
@@ -156,8 +145,7 @@ void CTrackInfoWeb::WriteTripReport()
     page += L"Arrive At: " + EscapeInfoText(m_strArrivePlace) + L"<br/>\n";
     page += L"Total Driving Time: " + HmsText(m_pTrack->GetTotalMovingTime()) + L"<br/>\n";
     page += L"Total Distance Traveled: " + ValueUnit(m_pTrack->GetTotalDistance(), false) + L"<br/>\n";
-    // A trip without points has no maximum speed.
-    page += L"Maximum Speed: " + (n > 0 ? ValueUnit(m_dMaxSpeed, true) : CString(L"--")) + L"<br/>\n";
+    page += L"Maximum Speed: " + ValueUnit(m_dMaxSpeed, true) + L"<br/>\n";
     CString above;
     above.Format(L"Over %s for %s", (LPCTSTR)ValueUnit(GetSpeedLimitSetting(), true),
                  (LPCTSTR)HmsText((ULONGLONG)m_nTimeAboveLimit));
@@ -166,5 +154,11 @@ void CTrackInfoWeb::WriteTripReport()
     page += L"</body>\n</html>\n";
     m_strReportPath = InfoPageWorkspacePath(NextTripReportName());
     WriteInfoPageFile(m_strReportPath, page);
-    s_pfnOpenReport(L"file:///" + m_strReportPath);
+    CString address = L"file:///" + m_strReportPath;
+    SHELLEXECUTEINFOW info = {sizeof(info)};
+    info.lpVerb = L"Open";
+    info.lpFile = address;
+    info.nShow = SW_SHOWNORMAL;
+    info.hInstApp = AfxGetInstanceHandle();
+    s_pfnShellExecute(&info);
 }

@@ -1,9 +1,13 @@
 // The daily driving report, called directly: the legs between stops, the
 // time above a low limit, the file cycle, the report written on timer 999
-// and opened by the shell, and a trip without points.
+// and opened by the shell, place names answered while it waits, user texts
+// escaped, and a trip without points.
 #include "TripDetailFixture.h"
 
+#include "GeoCodeMapWeb.h"
 #include "RegOptions.h"
+#include "SportUser.h"
+#include "StatLabels.h"
 #include "TrackInfoWeb.h"
 #include "TripDetailRes.h"
 
@@ -11,11 +15,74 @@
 
 namespace
 {
-std::vector<CString> s_opened;
-void RecordOpen(const CString& address)
+struct ShellCall
 {
-    s_opened.push_back(address);
+    std::wstring verb, file;
+    ULONG mask;
+    int show;
+    HINSTANCE instance;
+    bool parameters;
+};
+std::vector<ShellCall> s_shell;
+std::vector<CString> s_opened;
+BOOL WINAPI RecordOpen(SHELLEXECUTEINFOW* info)
+{
+    s_shell.push_back({info->lpVerb ? info->lpVerb : L"", info->lpFile ? info->lpFile : L"", info->fMask, info->nShow,
+                       info->hInstApp, info->lpParameters != nullptr});
+    s_opened.push_back(info->lpFile);
+    return FALSE;
 }
+
+// Answers place-name questions the way the geocoding page does: later,
+// through this thread's message queue, naming the first point "Depot" and
+// every other "Office".
+class QueuedPlaceAnswers
+{
+public:
+    QueuedPlaceAnswers()
+    {
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = &Proc;
+        wc.hInstance = ::GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"ZvQueuedPlaceAnswers";
+        ::RegisterClassW(&wc);
+        s_wnd = ::CreateWindowW(wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, wc.hInstance, NULL);
+        s_asked.clear();
+        m_budget = GetPlaceRequestBudget();
+        SetPlaceRequestBudget(1000);
+        CSportDataMgr::GetInstance()->m_pfnGeoCode = &Ask;
+    }
+    ~QueuedPlaceAnswers()
+    {
+        CSportDataMgr::GetInstance()->m_pfnGeoCode = nullptr;
+        SetPlaceRequestBudget(m_budget);
+        ::DestroyWindow(s_wnd);
+    }
+    static std::vector<std::pair<double, double>> s_asked;
+
+private:
+    static void Ask(double latitude, double longitude, void*)
+    {
+        s_asked.push_back({latitude, longitude});
+        ::PostMessageW(s_wnd, WM_APP, s_asked.size() - 1, 0);
+    }
+    static LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
+    {
+        if (msg != WM_APP)
+            return ::DefWindowProcW(wnd, msg, wp, lp);
+        wchar_t lat[32], lon[32];
+        swprintf(lat, 32, L"%.8f", s_asked[wp].first);
+        swprintf(lon, 32, L"%.8f", s_asked[wp].second);
+        wchar_t* fields[] = {(wchar_t*)L"cmd", (wchar_t*)L"geoCode", lat, lon,
+                             (wchar_t*)(wp == 0 ? L"Depot" : L"Office")};
+        CGeoCodeMapWeb::TakeGeoCodeAnswer(5, fields);
+        return 0;
+    }
+    static HWND s_wnd;
+    int m_budget = 0;
+};
+std::vector<std::pair<double, double>> QueuedPlaceAnswers::s_asked;
+HWND QueuedPlaceAnswers::s_wnd = NULL;
 
 class TripReport : public TripDetailTest
 {
@@ -24,12 +91,14 @@ protected:
     {
         TripDetailTest::SetUp();
         s_opened.clear();
-        CTrackInfoWeb::s_pfnOpenReport = &RecordOpen;
+        s_shell.clear();
+        CTrackInfoWeb::s_pfnShellExecute = &RecordOpen;
         ASSERT_TRUE(
             m_page.Create(NULL, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 400), &m_host, IDC_TRIP_INFO_BROWSER));
     }
     void TearDown() override
     {
+        CTrackInfoWeb::s_pfnShellExecute = &::ShellExecuteExW;
         m_page.DestroyWindow();
         TripDetailTest::TearDown();
     }
@@ -115,6 +184,14 @@ TEST_F(TripReport, TheReportIsWrittenOnTheTimersTickInFiveFilesInTurnAndOpened)
         ASSERT_EQ((size_t)i + 1, s_opened.size());
         EXPECT_EQ(L"file:///" + path, s_opened.back());
     }
+    // Opened as the user's browser would open a link: the shell's own
+    // messages are not switched off.
+    const ShellCall& call = s_shell.back();
+    EXPECT_EQ(L"Open", call.verb);
+    EXPECT_EQ(0u, call.mask);
+    EXPECT_EQ(SW_SHOWNORMAL, call.show);
+    EXPECT_EQ(AfxGetInstanceHandle(), call.instance);
+    EXPECT_FALSE(call.parameters);
     for (int i = 0; i < 5; ++i)
     {
         int n = _wtoi(names[i].Mid(18));
@@ -124,7 +201,40 @@ TEST_F(TripReport, TheReportIsWrittenOnTheTimersTickInFiveFilesInTurnAndOpened)
     EXPECT_EQ(names[0], names[5]);
 }
 
-TEST_F(TripReport, ATripWithoutPointsHasNoLegsAndNoMaximumSpeed)
+TEST_F(TripReport, PlaceNamesAnsweredThroughTheQueueDuringTheWaitAreInTheReport)
+{
+    CSportTrack* trip = MakeTrip(L"Day", Straight(4, 0.5, 60, 30));
+    ASSERT_NE(nullptr, trip);
+    QueuedPlaceAnswers answers;
+    m_page.ShowTrack(trip);
+    m_page.GenerateReport();
+    // The pass has asked for the first and the last point, but no answer can
+    // be in before this thread reads its queue: a report written at the end
+    // of the pass, however long it slept, would name no place.
+    ASSERT_EQ(2u, QueuedPlaceAnswers::s_asked.size());
+    EXPECT_EQ(CString(), FindLocationName(LatOf(0), LonOf(0), 0.1));
+    EXPECT_TRUE(s_opened.empty());
+    ASSERT_TRUE(PumpUntil([] { return !s_opened.empty(); }, 20000));
+    std::vector<std::wstring> lines = zvweb::ParsePage(ReadUtf16(m_page.GetReportPath())).lines;
+    EXPECT_EQ(L"Depart From: Depot", Find(lines, L"Depart From:"));
+    EXPECT_EQ(L"Arrive At: Office", Find(lines, L"Arrive At:"));
+}
+
+TEST_F(TripReport, TheUsersNameAndThePlacesAreWrittenAsTextNotAsMarkup)
+{
+    // Typed by the user, opened by a browser outside the program.
+    m_user = m_dm->AddNewUser(L"<script>alert('x')</script> & Co");
+    ASSERT_NE(nullptr, m_user);
+    CSportTrack* trip = MakeTrip(L"Day", Straight(4, 0.5, 60, 30));
+    ASSERT_NE(nullptr, trip);
+    Report(trip);
+    std::wstring page = ReadUtf16(m_page.GetReportPath());
+    EXPECT_EQ(std::wstring::npos, page.find(L"<script>alert"));
+    EXPECT_NE(std::wstring::npos,
+              page.find(L"User Name: &lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; &amp; Co<br/>"));
+}
+
+TEST_F(TripReport, ATripWithoutPointsHasNoLegsAndShowsTheStartingMaximumSpeed)
 {
     CSportTrack* trip = MakeTrip(L"Gone", Straight(4, 0.5, 60, 30));
     ASSERT_NE(nullptr, trip);
@@ -132,8 +242,11 @@ TEST_F(TripReport, ATripWithoutPointsHasNoLegsAndNoMaximumSpeed)
     trip->ReleaseTrackLine();
     ASSERT_EQ(0, trip->GetPointCount());
     std::vector<std::wstring> lines = Report(trip);
-    EXPECT_EQ(L"Maximum Speed: --", Find(lines, L"Maximum Speed:"));
+    EXPECT_EQ(L"Maximum Speed: -1.0 km/h", Find(lines, L"Maximum Speed:"));
+    SetDistanceUnitSetting(1);
+    lines = Report(trip);
+    EXPECT_EQ(L"Maximum Speed: -0.6 mph", Find(lines, L"Maximum Speed:"));
     EXPECT_EQ(L"Departed\tDriving Time\tArrived\tLocation Arrived\tDistance\tStopped Time", lines.back());
-    EXPECT_EQ(1u, s_opened.size());
+    EXPECT_EQ(2u, s_opened.size());
 }
 } // namespace
