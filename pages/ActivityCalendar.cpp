@@ -23,6 +23,15 @@ void GetTrackLocalDate(CSportTrack* track, int& year, int& month, int& day)
     FileTimeToLocalParts(start, year, month, day, hour, minute, second, 0, false);
 }
 
+namespace
+{
+bool SameSpan(const CSportDateSpan& a, const CSportDateSpan& b)
+{
+    return a.m_nStartYear == b.m_nStartYear && a.m_nStartMonth == b.m_nStartMonth && a.m_nStartDay == b.m_nStartDay &&
+           a.m_nEndYear == b.m_nEndYear && a.m_nEndMonth == b.m_nEndMonth && a.m_nEndDay == b.m_nEndDay;
+}
+} // namespace
+
 CActivityCalendar::CActivityCalendar()
     : m_marked(10), m_nListener(CNotifyCenter::GetInstance()->Register(&CActivityCalendar::OnAppNotify, this))
 {
@@ -60,14 +69,26 @@ void CActivityCalendar::RebuildMarkedDays()
     CSportUser* user = CSportDataMgr::GetInstance()->m_pActiveUser;
     if (user == nullptr)
         return;
-    // One query over the whole span gives every day the per-week queries
-    // would: the distinct local start dates of all purposes.
     std::vector<CSportDate> dates;
     user->CollectTrackDates(dates, 8, true, 0, 1, 1, 3000, 1, 1);
+    std::vector<CSportDateSpan> weeks;
     for (const CSportDate& d : dates)
     {
-        CString key = MakeDayKey(d.nYear, d.nMonth, d.nDay);
-        m_marked.SetAt(key, key);
+        CSportDateSpan week;
+        week.SetWeek(d.nYear, d.nMonth, d.nDay);
+        if (weeks.empty() || !SameSpan(weeks.back(), week))
+            weeks.push_back(week);
+    }
+    for (const CSportDateSpan& w : weeks)
+    {
+        std::vector<CSportDate> days;
+        user->CollectTrackDates(days, 8, true, w.m_nStartYear, w.m_nStartMonth, w.m_nStartDay, w.m_nEndYear,
+                                w.m_nEndMonth, w.m_nEndDay);
+        for (const CSportDate& d : days)
+        {
+            CString key = MakeDayKey(d.nYear, d.nMonth, d.nDay);
+            m_marked.SetAt(key, key);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "ActivityCalendar.h"
 #include "NotifyCenter.h"
 #include "SportDataMgr.h"
+#include "SportDate.h"
 #include "SportTrack.h"
 #include "SportUser.h"
 #include "StatLabels.h"
@@ -17,45 +18,40 @@ namespace
 // the tree control does not take a new edit from inside that notification.
 const UINT kMsgReopenEditor = WM_APP + 0x156;
 
-struct DatedTrip
+bool EarlierDay(const int a[3], const int b[3])
 {
-    int year, month, day;
-    CSportTrack* track;
-};
-
-bool EarlierDay(const DatedTrip& a, const DatedTrip& b)
-{
-    if (a.year != b.year)
-        return a.year < b.year;
-    if (a.month != b.month)
-        return a.month < b.month;
-    return a.day < b.day;
+    for (int i = 0; i < 3; ++i)
+        if (a[i] != b[i])
+            return a[i] < b[i];
+    return false;
 }
 
-// The user's purposes in trip-list order, each with its trips ordered by
-// local day, then start time: what per-day queries in start order give.
-void GroupByPurpose(CSportUser* user, std::vector<int>& purposes, std::vector<std::vector<DatedTrip>>& groups)
+// The user's trip purposes in trip-list order, each once.
+std::vector<int> PurposesOf(CSportUser* user)
 {
+    std::vector<int> purposes;
     utListNode_S* pos = user->GetTracks().GetHeadPosition();
     while (CSportTrack* t = utList_C<CSportTrack>::GetNext(pos))
         if (std::find(purposes.begin(), purposes.end(), (int)t->GetSportType()) == purposes.end())
             purposes.push_back((int)t->GetSportType());
-    groups.assign(purposes.size(), {});
-    struTrackFilter all = {};
-    utList_C<CSportTrack> sorted;
-    user->FilterTracks(all, sorted, true);
-    pos = sorted.GetHeadPosition();
-    while (CSportTrack* t = utList_C<CSportTrack>::GetNext(pos))
-    {
-        size_t group = std::find(purposes.begin(), purposes.end(), (int)t->GetSportType()) - purposes.begin();
-        DatedTrip d = {0, 0, 0, t};
-        GetTrackLocalDate(t, d.year, d.month, d.day);
-        if (group < groups.size())
-            groups[group].push_back(d);
-    }
-    for (auto& g : groups)
-        std::stable_sort(g.begin(), g.end(), EarlierDay);
+    return purposes;
 }
+
+// The month spans of the dates, ascending, each once.
+std::vector<CSportDateSpan> MonthsOf(const std::vector<CSportDate>& dates)
+{
+    std::vector<CSportDateSpan> months;
+    for (const CSportDate& d : dates)
+    {
+        CSportDateSpan month;
+        month.SetMonth(d.nYear, d.nMonth, d.nDay);
+        if (months.empty() || months.back().m_nStartYear != month.m_nStartYear ||
+            months.back().m_nStartMonth != month.m_nStartMonth)
+            months.push_back(month);
+    }
+    return months;
+}
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(CActivityTreeCtrl, CTreeCtrl)
@@ -125,14 +121,11 @@ void CActivityTreeCtrl::Rebuild(CSportTrack* select)
         return;
     InstallImages();
     DeleteAllItems();
+    RebuildState state;
+    state.select = select;
     utList_C<CSportUser> users;
     CSportDataMgr::GetInstance()->FindUser(nullptr, users);
-    HTREEITEM lastUser = NULL, lastPurpose = NULL, lastMonth = NULL;
-    // The tree control checks an item's parent by a search through all
-    // items in the order they were made: user, purpose and month items go
-    // in first, so that the search for each trip's month stays short. Each
-    // item still lands under its parent in the same place.
-    std::vector<std::pair<HTREEITEM, DatedTrip>> trips;
+    HTREEITEM lastUser = NULL, lastPurpose = NULL;
     utListNode_S* pos = users.GetHeadPosition();
     while (pos)
     {
@@ -140,69 +133,75 @@ void CActivityTreeCtrl::Rebuild(CSportTrack* select)
         if (user == nullptr)
             continue;
         lastUser = AppendItem(user->GetName(), kImageUser, TVI_ROOT);
-        std::vector<int> purposes;
-        std::vector<std::vector<DatedTrip>> groups;
-        GroupByPurpose(user, purposes, groups);
-        for (size_t p = 0; p < purposes.size(); ++p)
+        for (int purpose : PurposesOf(user))
         {
-            lastPurpose = AppendItem(GetTripTypeText(purposes[p]), kImageFolder, lastUser);
-            // Trips of a purpose outside 0..7 get months but no items, as a
-            // purpose filter drops them.
-            bool listed = purposes[p] >= 0 && purposes[p] <= 7;
-            int year = -1, month = -1;
-            for (const DatedTrip& d : groups[p])
-            {
-                if (d.year != year || d.month != month)
-                {
-                    year = d.year;
-                    month = d.month;
-                    CString text;
-                    text.Format(L"%d/%d", year, month);
-                    lastMonth = AppendItem(text, kImageFolder, lastPurpose);
-                }
-                if (listed)
-                    trips.emplace_back(lastMonth, d);
-            }
+            lastPurpose = AppendItem(GetTripTypeText(purpose), kImageFolder, lastUser);
+            std::vector<CSportDate> dates;
+            user->CollectTrackDates(dates, purpose, true, 0, 1, 1, 3000, 1, 1);
+            for (const CSportDateSpan& month : MonthsOf(dates))
+                AppendMonth(user, purpose, month, lastPurpose, state);
         }
     }
-    HTREEITEM lastTrip = NULL, latest = NULL, requested = NULL;
-    DatedTrip latestDate = {0, 0, 0, nullptr}, keyDate = {0, 0, 0, nullptr};
-    CString key;
-    for (const auto& t : trips)
-    {
-        const DatedTrip& d = t.second;
-        HTREEITEM item = AppendItem(d.track->GetName(), kImageTrip, t.first, (LPARAM)d.track);
-        m_trackItems.SetAt(d.track, item);
-        lastTrip = item;
-        if (EarlierDay(latestDate, d))
-        {
-            latestDate = d;
-            latest = item;
-        }
-        if (d.track == select)
-            requested = item;
-        if (keyDate.track == nullptr || EarlierDay(keyDate, d) || EarlierDay(d, keyDate))
-        {
-            keyDate = d;
-            key = MakeDayKey(d.year, d.month, d.day);
-        }
-        void* known = nullptr;
-        if (!m_dateItems.Lookup(key, known))
-            m_dateItems.SetAt(key, item);
-    }
-    for (HTREEITEM item : {lastUser, lastPurpose, lastMonth})
+    for (HTREEITEM item : {lastUser, lastPurpose, state.lastMonth})
         if (item != NULL)
             Expand(item, TVE_EXPAND);
-    if (requested != NULL)
-        SelectItem(requested);
-    else if (latest != NULL)
+    if (state.requested != NULL)
+        SelectItem(state.requested);
+    else if (state.latest != NULL)
     {
-        SelectItem(latest);
-        Expand(GetParentItem(latest), TVE_EXPAND);
+        SelectItem(state.latest);
+        Expand(GetParentItem(state.latest), TVE_EXPAND);
     }
-    else if (lastTrip != NULL)
-        SelectItem(lastTrip);
+    else if (state.lastTrip != NULL)
+        SelectItem(state.lastTrip);
     NotifySelection();
+}
+
+void CActivityTreeCtrl::AppendMonth(CSportUser* user, int purpose, const CSportDateSpan& month, HTREEITEM parent,
+                                    RebuildState& state)
+{
+    CString text;
+    text.Format(L"%d/%d", month.m_nStartYear, month.m_nStartMonth);
+    HTREEITEM monthItem = AppendItem(text, kImageFolder, parent);
+    state.lastMonth = monthItem;
+    std::vector<CSportDate> days;
+    user->CollectTrackDates(days, purpose, true, month.m_nStartYear, month.m_nStartMonth, month.m_nStartDay,
+                            month.m_nEndYear, month.m_nEndMonth, month.m_nEndDay);
+    // A purpose outside the eight has no filter flag: its days list no trip.
+    if (purpose < 0 || purpose > 7)
+        return;
+    for (const CSportDate& d : days)
+    {
+        CString key = MakeDayKey(d.nYear, d.nMonth, d.nDay);
+        struTrackFilter filter = {};
+        filter.bByDay = 1;
+        filter.nYear = d.nYear;
+        filter.nMonth = d.nMonth;
+        filter.nDay = d.nDay;
+        filter.bByPurpose = 1;
+        filter.bPurpose[purpose] = 1;
+        utList_C<CSportTrack> trips;
+        user->FilterTracks(filter, trips, true);
+        utListNode_S* pos = trips.GetHeadPosition();
+        while (CSportTrack* trip = utList_C<CSportTrack>::GetNext(pos))
+        {
+            HTREEITEM item = AppendItem(trip->GetName(), kImageTrip, monthItem, (LPARAM)trip);
+            m_trackItems.SetAt(trip, item);
+            state.lastTrip = item;
+            int start[3] = {0, 0, 0};
+            GetTrackLocalDate(trip, start[0], start[1], start[2]);
+            if (EarlierDay(state.latestDay, start))
+            {
+                std::copy(start, start + 3, state.latestDay);
+                state.latest = item;
+            }
+            if (trip == state.select)
+                state.requested = item;
+            void* known = nullptr;
+            if (!m_dateItems.Lookup(key, known))
+                m_dateItems.SetAt(key, item);
+        }
+    }
 }
 
 CSportTrack* CActivityTreeCtrl::GetSelectedItemData() const
@@ -244,18 +243,8 @@ void CActivityTreeCtrl::RemoveSelectedItem()
     if (next == NULL)
         next = GetNextItem(item, TVGN_PREVIOUS);
     HTREEITEM parent = next == NULL ? GetParentItem(item) : NULL;
-    CSportTrack* track = (CSportTrack*)GetItemData(item);
-    if (track != nullptr)
-        m_trackItems.RemoveKey(track);
-    // The date map may point at the item: drop those keys with it.
-    for (POSITION p = m_dateItems.GetStartPosition(); p != NULL;)
-    {
-        CString key;
-        void* value = nullptr;
-        m_dateItems.GetNextAssoc(p, key, value);
-        if (value == item)
-            m_dateItems.RemoveKey(key);
-    }
+    // The maps keep their entries until the next rebuild; the tree control
+    // refuses an item it no longer holds.
     DeleteItem(item);
     if (parent != NULL && GetChildItem(parent) == NULL)
     {
@@ -284,10 +273,11 @@ void CActivityTreeCtrl::OnSelChanged(NMHDR*, LRESULT* pResult)
     NotifySelection();
 }
 
-void CActivityTreeCtrl::OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
+void CActivityTreeCtrl::OnBeginLabelEdit(NMHDR*, LRESULT* pResult)
 {
-    NMTVDISPINFO* info = reinterpret_cast<NMTVDISPINFO*>(pNMHDR);
-    HTREEITEM item = info->item.hItem != NULL ? info->item.hItem : GetSelectedItem();
+    // The end of the edit renames the caret item's trip, so the caret item
+    // decides, whichever label is being edited.
+    HTREEITEM item = GetSelectedItem();
     *pResult = (item == NULL || GetItemData(item) == 0) ? 1 : 0;
 }
 

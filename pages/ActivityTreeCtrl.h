@@ -11,6 +11,8 @@
 #include "MemoryDC.h"
 
 class CSportTrack;
+class CSportUser;
+class CSportDateSpan;
 
 class CActivityTreeCtrl : public CExtWFF<CTreeCtrl>
 {
@@ -48,7 +50,17 @@ protected:
     static void OnAppNotify(int sender, int code, void* data, void* user);
     DECLARE_MESSAGE_MAP()
 
+    // What a rebuild remembers while it appends the trips.
+    struct RebuildState
+    {
+        CSportTrack* select = nullptr;
+        HTREEITEM requested = NULL, latest = NULL, lastTrip = NULL, lastMonth = NULL;
+        int latestDay[3] = {0, 0, 0}; // year, month, day; starts at year 0
+    };
+
     HTREEITEM AppendItem(LPCWSTR text, int image, HTREEITEM parent, LPARAM data = 0);
+    // Appends the month item and, day by day, the purpose's trips of each day.
+    void AppendMonth(CSportUser* user, int purpose, const CSportDateSpan& month, HTREEITEM parent, RebuildState& state);
     void InstallImages();
 
     CExtImageList m_images;

@@ -134,17 +134,17 @@ TEST_F(TripTree, TheSelectedTripStaysMarkedWhileTheTreeHasNoFocus)
     CRect client;
     std::vector<DWORD> pixels = PrintClient(tree, client);
     auto at = [&](int x, int y) { return pixels[y * client.Width() + x]; };
-    // A grey band the eye finds on the tree's white, under dark text.
-    const DWORD band = at(text.left + 1, text.top + 1);
-    EXPECT_TRUE(band == Rgb(g_PaintManagerHolder->GetColor(COLOR_3DFACE, &tree)) ||
-                band == Rgb(g_PaintManagerHolder->GetColor(COLOR_3DLIGHT, &tree)));
-    auto lightness = [](DWORD c) { return (int)(c >> 16 & 0xFF) + (int)(c >> 8 & 0xFF) + (int)(c & 0xFF); };
-    EXPECT_GE(lightness(at(client.right - 2, text.top + 1)) - lightness(band), 60);
-    int dark = 0;
+    // The control's own inactive band: the system's button face under the
+    // button text colour.
+    EXPECT_EQ(Rgb(::GetSysColor(COLOR_BTNFACE)), at(text.left + 1, text.top + 1));
+    int textPixels = 0;
     for (int y = text.top; y < text.bottom; ++y)
         for (int x = text.left; x < text.right; ++x)
-            dark += lightness(at(x, y)) < 3 * 0x60;
-    EXPECT_GT(dark, 10);
+            textPixels += at(x, y) == Rgb(::GetSysColor(COLOR_BTNTEXT));
+    EXPECT_GT(textPixels, 10);
+
+    // The buffered paint answers 1, as the tree's own paint would not.
+    EXPECT_EQ(1, tree.SendMessage(WM_PAINT));
 
     // With the focus the control's own highlight marks it.
     tree.SetFocus();
@@ -159,9 +159,18 @@ TEST_F(TripTree, ARemovalSelectsTheNextElseThePreviousSiblingAndPrunesOnlyAnEmpt
     HTREEITEM business = Child(Tree(), driver, GetTripTypeText(0));
 
     Tree().SelectTrack(marBusiness);
-    Tree().RemoveSelectedItem();
-    EXPECT_EQ(mar20, Selected());
-    EXPECT_EQ(NULL, Tree().FindTrackItem(marBusiness));
+    {
+        TripEvents events;
+        Tree().RemoveSelectedItem();
+        EXPECT_EQ(mar20, Selected());
+        EXPECT_EQ(mar20, events.LastSelected());
+        // A day click on the removed trip's day finds no item in the tree
+        // until the next rebuild: the selection stays, nothing is announced.
+        events.events.clear();
+        Tree().SelectDate(COleDateTime(2024, 3, 7, 0, 0, 0));
+        EXPECT_EQ(mar20, Selected());
+        EXPECT_EQ(0u, events.events.size());
+    }
 
     // mar20 is now alone in March: its month goes, April is selected.
     Tree().RemoveSelectedItem();
@@ -182,7 +191,13 @@ TEST_F(TripTree, RenamingThroughTheLabelEditorStoresAndAnnouncesOnlyARealChange)
     CTreeCtrl& tree = Tree();
     // User, purpose and month items cannot be edited.
     HTREEITEM driver = Child(tree, NULL, L"Driver");
+    tree.SelectItem(driver);
     EXPECT_EQ(NULL, (HWND)tree.SendMessage(TVM_EDITLABEL, 0, (LPARAM)driver));
+    // The end of an edit renames the selected trip, so the selection decides
+    // whether a label may be edited: not a trip's while its month is selected.
+    HTREEITEM month = tree.GetParentItem(Tree().FindTrackItem(mar20));
+    tree.SelectItem(month);
+    EXPECT_EQ(NULL, (HWND)tree.SendMessage(TVM_EDITLABEL, 0, (LPARAM)Tree().FindTrackItem(mar20)));
 
     struct Case
     {
@@ -229,6 +244,16 @@ TEST_F(TripTree, TheCalendarMarksTheActiveUsersTripDaysAndFollowsTheSelection)
     Tree().SelectTrack(marBusiness);
     EXPECT_EQ(m_first, m_dm->m_pActiveUser);
     EXPECT_EQ(3, calendar.GetMarkedCount()); // two trips on 03-07 mark it once
+
+    // Imported trips on a Saturday and the Sunday after, in two weeks, are
+    // marked once the import is announced.
+    Trip(L"Saturday", 0, 2 * kDay);
+    Trip(L"Sunday", 0, 3 * kDay);
+    EXPECT_EQ(3, calendar.GetMarkedCount());
+    CNotifyCenter::GetInstance()->Notify(NC_NO_SENDER, NC_TRACKS_IMPORTED, nullptr);
+    EXPECT_EQ(5, calendar.GetMarkedCount());
+    EXPECT_TRUE(calendar.IsMarked(2024, 3, 9));
+    EXPECT_TRUE(calendar.IsMarked(2024, 3, 10));
 
     // Painted through WM_PRINTCLIENT: 03-20 is marked, 03-21 is not, and the
     // month header has no themed background.

@@ -1,20 +1,13 @@
 // CExtWFF<T>: a flicker-free wrapper of a common control. The control never
 // erases on its own; each paint lets it erase and draw into an off-screen
 // buffer, with the visible child windows left out, and copies the picture
-// to the screen in one step. A tree keeps its selection visible while it
-// has no focus: a grey band under dark text.
+// to the screen in one step.
 #pragma once
 
 #include <afxcmn.h>
 #include <afxwin.h>
 
-#include <type_traits>
-
 #include "MemoryDC.h"
-
-// Answers a tree's custom-draw notification so that its selected item stands
-// out while the tree has no focus; false for every other stage.
-bool ExtTreeInactiveSelection(HWND tree, NMTVCUSTOMDRAW& draw, LRESULT* result);
 
 template <class T> class CExtWFF : public T
 {
@@ -30,20 +23,10 @@ protected:
             return 0; // the paint erases in the buffer
         case WM_PAINT:
             PaintBuffered();
-            return 0;
+            return 1;
         default:
             return T::WindowProc(message, wParam, lParam);
         }
-    }
-
-    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
-    {
-        if (T::OnChildNotify(message, wParam, lParam, pResult))
-            return TRUE;
-        if constexpr (std::is_base_of<CTreeCtrl, T>::value)
-            if (message == WM_NOTIFY && ((NMHDR*)lParam)->code == (UINT)NM_CUSTOMDRAW)
-                return ExtTreeInactiveSelection(this->m_hWnd, *(NMTVCUSTOMDRAW*)lParam, pResult);
-        return FALSE;
     }
 
     void PaintBuffered()
