@@ -121,11 +121,7 @@ void CActivityTrackEditDlg::OnOK()
 
 void CActivityTrackEditDlg::DeleteTrack()
 {
-    // End the edit first, so that no working copy is left behind.
-    m_pTrack->EndEdit(false);
-    m_pView->SetCurrentTrack(nullptr);
     m_pTrack->DropFromDocument();
-    CSportDataMgr::GetInstance()->SaveAll();
     NotifyKindObj_S change = {2, nullptr};
     CNotifyCenter::GetInstance()->Notify(m_nListener, NC_TRACKS_CHANGED, &change);
 }

@@ -478,9 +478,6 @@ void CReportWorkAreaDlg::OnDeleteRecords()
         CNotifyCenter::GetInstance()->Notify(m_nNotifyId, NC_TRACKS_CHANGED, &record);
     }
     RefreshReport();
-    // Saved at once, as the trip page's remove command does: an abnormal end
-    // would otherwise bring the trips back.
-    CSportDataMgr::GetInstance()->SaveAll();
 }
 
 void CReportWorkAreaDlg::OnSetting()

@@ -7,9 +7,25 @@
 #include "FileOp.h"
 #include "DocTestUtil.h"
 #include "MainAreaMapWnd.h"
+#include "ProjectMgr.h"
+#include "TripExpense.h"
 
 namespace
 {
+// Counts the project saves while installed.
+struct SaveCounter : IProjectSaveObserver
+{
+    SaveCounter() { CProjectMgr::g_PrjMgr()->m_pSaveObserver = this; }
+    ~SaveCounter() override { CProjectMgr::g_PrjMgr()->m_pSaveObserver = nullptr; }
+    bool MaySave() override
+    {
+        ++saves;
+        return true;
+    }
+    void Saved(int) override {}
+    int saves = 0;
+};
+
 class TripEditDlg : public TripWorkspace
 {
 protected:
@@ -36,6 +52,8 @@ TEST_F(TripEditDlg, OkKeepsTheEditCancelRestoresAndADroppedTripIsDeleted)
     for (const Case& c : cases)
     {
         CSportTrack* trip = c.action == kDropped ? mar20 : marBusiness;
+        CTripExpense* expense = c.action == kDropped ? trip->AddExpense(2024, 3, 20, L"Toll", L"", 2) : nullptr;
+        SaveCounter saves;
         const CString folder = Folder(trip);
         const CString marker = folder + L"\\edited.txt";
         ::DeleteFileW(marker);
@@ -62,11 +80,20 @@ TEST_F(TripEditDlg, OkKeepsTheEditCancelRestoresAndADroppedTripIsDeleted)
         INT_PTR result = dlg.DoModal();
         EXPECT_EQ(c.action == kCancel ? IDCANCEL : IDOK, result);
         EXPECT_FALSE(switched);
-        EXPECT_FALSE(Exists(folder + L"_Copy")) << c.action;
+        // The dropped trip's working copy is not ended: it stays beside the
+        // deleted trip's folder.
+        EXPECT_EQ(c.action == kDropped, Exists(folder + L"_Copy")) << c.action;
         if (c.action != kDropped)
         {
             EXPECT_EQ(c.markerKept, Exists(marker)) << c.action;
         }
+        else
+        {
+            EXPECT_EQ(EXPENSE_NO_TRIP, expense->GetTrackID());
+            EXPECT_EQ(0, trip->GetExpenses().GetCount());
+        }
+        // The deletion waits for the program's next save.
+        EXPECT_EQ(0, saves.saves) << c.action;
         EXPECT_EQ(c.action == kDropped ? tripsBefore - 1 : tripsBefore, m_first->GetTrackCount()) << c.action;
         ASSERT_EQ(1, events.Count(NC_TRACKS_CHANGED)) << c.action;
         for (const auto& e : events.events)

@@ -569,7 +569,57 @@ TEST_F(ReportPageTest, RateDialogShowsAndStoresSixRates)
     EXPECT_EQ(rates->m_dRates[7], 8);
 }
 
-TEST_F(ReportPageTest, DeleteRecordsDropsTheSelectedTripsAndSaves)
+TEST_F(ReportPageTest, RateDialogShowsACurrencySymbolTooLongForSevenCharacters)
+{
+    struct Symbol
+    {
+        wchar_t saved[16] = {};
+        Symbol()
+        {
+            ::GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SCURRENCY, saved, 16);
+            ::SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SCURRENCY, L"Euro (EUR)");
+        }
+        ~Symbol() { ::SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SCURRENCY, saved); }
+    } symbol;
+    // A buffer of seven characters gets nothing at all for this symbol: the
+    // labels would stay empty.
+    wchar_t small[7] = {};
+    ASSERT_EQ(0, ::GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SCURRENCY, small, 7));
+    std::vector<std::wstring> labels;
+    CDialogAnswer answer(
+        [&](HWND dlg)
+        {
+            for (int id = 1306; id <= 1311; ++id)
+            {
+                wchar_t text[64] = {};
+                ::GetDlgItemTextW(dlg, id, text, 64);
+                labels.push_back(text);
+            }
+            ::PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
+        });
+    CReimbersementRateSettingDlg dlg;
+    dlg.DoModal();
+    EXPECT_EQ(std::vector<std::wstring>(6, L"Euro (EUR)"), labels);
+}
+
+namespace
+{
+// Counts the project saves while installed.
+struct SaveCounter : IProjectSaveObserver
+{
+    SaveCounter() { CProjectMgr::g_PrjMgr()->m_pSaveObserver = this; }
+    ~SaveCounter() override { CProjectMgr::g_PrjMgr()->m_pSaveObserver = nullptr; }
+    bool MaySave() override
+    {
+        ++saves;
+        return true;
+    }
+    void Saved(int) override {}
+    int saves = 0;
+};
+} // namespace
+
+TEST_F(ReportPageTest, DeleteRecordsDropsTheSelectedTripsUntilTheNextSave)
 {
     CSportTrack* a = Trip(L"A", 1, 3);
     CSportTrack* b = Trip(L"B", 2, 3);
@@ -581,6 +631,7 @@ TEST_F(ReportPageTest, DeleteRecordsDropsTheSelectedTripsAndSaves)
     CMilReportListWnd& grid = Area().GetGrid();
     LONG columns = grid.CExtGridWnd::GetColumnCount();
 
+    SaveCounter saves;
     for (bool yes : {false, true})
     {
         grid.SelectRange(CRect(0, 0, columns - 1, 1), true, false, false);
@@ -595,7 +646,9 @@ TEST_F(ReportPageTest, DeleteRecordsDropsTheSelectedTripsAndSaves)
     }
     EXPECT_EQ(grid.GetRowTrack(0), c);
     EXPECT_EQ(expense->GetTrackID(), EXPENSE_NO_TRIP);
-    // Saved: the workspace reopened has one trip left.
+    // Nothing is written at the deletion; the next save keeps it.
+    EXPECT_EQ(0, saves.saves);
+    ASSERT_TRUE(m_dm->SaveAll());
     CString dir = m_dir.Path();
     m_dm->CloseWorkspace();
     ASSERT_EQ(m_dm->SetWorkspace(dir), 0);
