@@ -66,7 +66,7 @@ const wchar_t kGradePlaceholder[] = L"-- %";
 
 CString Text(UINT id)
 {
-    return EscapeInfoText(LoadResString(id));
+    return LoadResString(id);
 }
 
 // Placeholder of an id: times, the grade, or any other value.
@@ -236,7 +236,7 @@ CString BuildMarkersInfoJson(const MarkerInfo* info)
         FormatValues(*info, values);
     JSONValue_C object(JSONObject);
     for (const wchar_t* id : kIds)
-        object.AddMember(id, new JSONValue_C(EscapeInfoText(values[id]).GetString()));
+        object.AddMember(id, new JSONValue_C(values[id].GetString()));
     std::unique_ptr<utString_C> text(object.ToString(L"", true));
     return text ? CString(text->GetText()) : CString();
 }

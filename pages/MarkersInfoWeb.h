@@ -8,6 +8,8 @@
 #include "WebBrowser2.h"
 #include "WebPage.h"
 
+#include <utString.h>
+
 // The page with placeholders, labels in the current language.
 CString BuildMarkersInfoPage();
 // "MarkersInfoTempFile%d.htm", the number cycling through 0 to 4.
@@ -41,7 +43,7 @@ protected:
 
     CWebPage m_page;
     CString m_strAddress;
-    CString m_strStatus;
+    utString_C m_strStatus;
     bool m_bValid;
     MarkerInfo m_info;
     int m_nListener;

@@ -13,6 +13,7 @@
 #include "ActivityMapDlg.h"
 #include "CustomerFixture.h"
 #include "JSONReader.h"
+#include "ResourceManager.h"
 #include "JSONValue.h"
 #include "RegOptions.h"
 #include "UnitFormatter.h"
@@ -219,10 +220,28 @@ TEST_F(ActivityMap, WithoutMarkersALanguageChangeKeepsThePlaceholders)
     }
 }
 
-TEST(MarkersJson, TextsAreEscapedForInnerHtml)
+TEST_F(ActivityMap, LabelsReachThePageAndThePushedObjectAsTheStringTableHasThem)
 {
-    const CString json = BuildMarkersInfoJson(nullptr);
-    // Labels come from the string table; a plain one passes unchanged.
-    EXPECT_NE(-1, json.Find(L"\"Marker Info\""));
-    EXPECT_EQ(CString(L"&lt;b&gt; &amp; &quot;x&quot; &#39;"), EscapeInfoText(L"<b> & \"x\" '"));
+    struct Italian
+    {
+        bool selection = g_ResourceManagerHolder->IsLanguageSelectionOn();
+        WORD language = g_ResourceManagerHolder->GetPreferredLanguage();
+        Italian()
+        {
+            g_ResourceManagerHolder->SetLanguageSelection(true);
+            g_ResourceManagerHolder->SetPreferredLanguage(MAKELANGID(LANG_ITALIAN, SUBLANG_ITALIAN));
+        }
+        ~Italian()
+        {
+            g_ResourceManagerHolder->SetPreferredLanguage(language);
+            g_ResourceManagerHolder->SetLanguageSelection(selection);
+        }
+    } italian;
+    ResetAndLoad();
+    EXPECT_NE(std::wstring::npos, PageText().find(L"id=MarkerInfo>Info & <marcatori></TD>"));
+    zvweb::ClearRecord();
+    void* data[1] = {nullptr};
+    Notify(NC_MARKER_DATA, data);
+    EXPECT_EQ(L"Info & <marcatori>", PushedMembers()[L"MarkerInfo"]);
+    EXPECT_EQ(L"Marker1", PushedMembers()[L"Marker1"]);
 }
