@@ -32,11 +32,19 @@ long DateKey(const CSportDate& d)
 {
     return (long)d.nYear * 10000 + d.nMonth * 100 + d.nDay;
 }
+
+// The toolkit's default strip with its parent-layout flag set: it takes its
+// band whenever the container lays out its children.
+class CChartViewsTabWnd : public CExtTWPC<CExtTabWnd>
+{
+public:
+    CChartViewsTabWnd() { m_bReflectParentSizing = true; }
+};
 } // namespace
 
 CExtTabWnd* CChartViewsTabPageWnds::OnCreateTabWnd()
 {
-    return CExtTabPageContainerWnd::OnCreateTabWnd();
+    return new CChartViewsTabWnd;
 }
 
 bool CChartViewsTabPageWnds::OnPageSelectionChanged(int oldIndex, int newIndex, bool before)

@@ -166,6 +166,20 @@ TEST_F(StatPage, OptionsReachTheChartAndTheTable)
     EXPECT_EQ(0, Table().CExtGridWnd::GetRowCount());
 }
 
+TEST_F(StatPage, TheViewsStripTakesItsBandWhenTheContainerLaysOutItsChildren)
+{
+    CExtTabWnd* strip = Area().GetContainer().GetSafeTabWindow();
+    ASSERT_NE(nullptr, strip);
+    ASSERT_TRUE(strip->IsWindowVisible());
+    AFX_SIZEPARENTPARAMS layout = {};
+    layout.rect = CRect(0, 0, 400, 300);
+    strip->SendMessage(WM_SIZEPARENT, 0, (LPARAM)&layout);
+    const CRect left(layout.rect);
+    EXPECT_LT(left.Height(), 300);
+    EXPECT_EQ(400, left.Width());
+    EXPECT_EQ(300 - left.Height(), layout.sizeTotal.cy);
+}
+
 TEST_F(StatPage, TheTablePageGreysShow)
 {
     CChartViewsTabPageWnds& views = Area().GetContainer();
