@@ -45,10 +45,8 @@ bool LoadTimeZoneList(std::vector<TimeZoneInfo_S>& zones)
         TimeZoneInfo_S zone;
         memset(&zone, 0, sizeof zone);
         DWORD nameUnits = sizeof zone.szKeyName / sizeof zone.szKeyName[0];
-        LONG r = RegEnumKeyExW(root, index, zone.szKeyName, &nameUnits, nullptr, nullptr, nullptr, nullptr);
-        if (r == ERROR_MORE_DATA)
-            continue; // a name longer than the field is no zone of ours
-        if (r != ERROR_SUCCESS)
+        // Any error ends the list, also a name longer than the field.
+        if (RegEnumKeyExW(root, index, zone.szKeyName, &nameUnits, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
             break;
 
         HKEY key = nullptr;

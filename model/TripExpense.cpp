@@ -17,12 +17,12 @@ CTripExpense::CTripExpense(kivPOI_C* poi)
     m_dAmount = amount.IsEmpty() ? 0.0 : SportParseDouble(amount);
 }
 
-void CTripExpense::SetDate(int year, int month, int day)
+void CTripExpense::SetDate(const int date[3])
 {
-    m_nYear = year;
-    m_nMonth = month;
-    m_nDay = day;
-    SetField(L"ExpenseDate", SportFormatDate(year, month, day));
+    m_nYear = date[0];
+    m_nMonth = date[1];
+    m_nDay = date[2];
+    SetField(L"ExpenseDate", SportFormatDate(m_nYear, m_nMonth, m_nDay));
 }
 
 void CTripExpense::SetCategory(LPCWSTR text)
@@ -67,7 +67,8 @@ CTripExpense* CTripExpense::Create(int trackId, int year, int month, int day, LP
     if (!poi)
         return nullptr;
     CTripExpense* expense = new CTripExpense(poi);
-    expense->SetDate(year, month, day);
+    const int date[3] = {year, month, day};
+    expense->SetDate(date);
     expense->SetCategory(category);
     expense->SetDescription(description);
     expense->SetAmount(amount);

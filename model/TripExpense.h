@@ -17,7 +17,8 @@ public:
 
     int GetObjType() const override { return ObjExpense; }
 
-    void SetDate(int year, int month, int day);
+    // Year, month, day.
+    void SetDate(const int date[3]);
     void SetCategory(LPCWSTR text);
     void SetDescription(LPCWSTR text);
     void SetAmount(double amount);

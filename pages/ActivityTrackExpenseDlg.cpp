@@ -172,14 +172,14 @@ void CActivityTrackExpenseDlg::OnOK()
 {
     if (m_pTrack == nullptr || !ValidateAmount() || !ValidateCategory() || !ValidateDate())
         return;
-    int year = m_date.GetYear(), month = m_date.GetMonth(), day = m_date.GetDay();
+    const int date[3] = {m_date.GetYear(), m_date.GetMonth(), m_date.GetDay()};
     CString description;
     m_editDescription.GetWindowText(description);
     if (m_nMode == 0)
-        m_pTrack->AddExpense(year, month, day, m_strCategory, description, m_dAmount);
+        m_pTrack->AddExpense(date[0], date[1], date[2], m_strCategory, description, m_dAmount);
     else if (m_pExpense != nullptr)
     {
-        m_pExpense->SetDate(year, month, day);
+        m_pExpense->SetDate(date);
         m_pExpense->SetCategory(m_strCategory);
         m_pExpense->SetAmount(m_dAmount);
         m_pExpense->SetDescription(description);
