@@ -66,7 +66,7 @@ LRESULT CActivityPageDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CExtResizableDialog::WindowProc(message, wParam, lParam);
 }
 
-bool CActivityPageDlg::CreateWorkArea(CWnd* parent, bool detailTabs)
+bool CActivityPageDlg::CreateWorkArea(CWnd* parent)
 {
     if (!m_workArea.Create(parent, CRect(0, 0, 0, 0), 1, kWorkAreaStyle))
         return false;
@@ -74,10 +74,22 @@ bool CActivityPageDlg::CreateWorkArea(CWnd* parent, bool detailTabs)
     m_workArea.SetOrientation(0);
     m_workArea.SetSelectionBold(false);
     m_workArea.SetAutoHideScrollButtons(true);
+
+    if (!m_detailTabs.Create(&m_workArea, CRect(0, 0, 0, 0), 1, kWorkAreaStyle))
+        return false;
+    m_detailTabs.SendMessage(WM_SETFONT, (WPARAM)::GetStockObject(DEFAULT_GUI_FONT), TRUE);
+    m_detailTabs.ModifyStyleEx(0, WS_EX_STATICEDGE);
+    m_detailTabs.SetWindowPos(NULL, 0, 0, 0, 0, kFrameChanged);
+    m_detailTabs.SetOrientation(0);
+    m_detailTabs.SetSelectionBold(true);
+    m_detailTabs.SetAutoHideScrollButtons(true);
+    m_detailTabs.ShowTabWindow(false);
+    m_workArea.PageInsert(&m_detailTabs, L"Trip Detail");
+    // A failure here leaves the geocoding page and its hook unmade.
+    if (!m_detailTabs.CreateTabs())
+        return false;
     m_workArea.ShowTabWindow(false);
 
-    // Other pages ask for place names before this page is ever shown: the
-    // geocoding page is made with the work area.
     CWnd* browser = m_geoCode.Create(kBrowserEngine, &m_workArea);
     if (browser == nullptr || browser->GetSafeHwnd() == NULL)
         return false;
@@ -89,30 +101,6 @@ bool CActivityPageDlg::CreateWorkArea(CWnd* parent, bool detailTabs)
     CSportDataMgr* dm = CSportDataMgr::GetInstance();
     dm->m_pfnGeoCode = &ForwardGeoCodeQuery;
     dm->m_pGeoCodeUser = &m_geoCode;
-    return !detailTabs || CreateDetailTabs();
-}
-
-bool CActivityPageDlg::CreateDetailTabs()
-{
-    if (m_detailTabs.GetSafeHwnd() != NULL)
-        return true;
-    if (m_workArea.GetSafeHwnd() == NULL || !m_detailTabs.Create(&m_workArea, CRect(0, 0, 0, 0), 1, kWorkAreaStyle))
-        return false;
-    m_detailTabs.SendMessage(WM_SETFONT, (WPARAM)::GetStockObject(DEFAULT_GUI_FONT), TRUE);
-    m_detailTabs.ModifyStyleEx(0, WS_EX_STATICEDGE);
-    m_detailTabs.SetWindowPos(NULL, 0, 0, 0, 0, kFrameChanged);
-    m_detailTabs.SetOrientation(0);
-    m_detailTabs.SetSelectionBold(true);
-    m_detailTabs.SetAutoHideScrollButtons(true);
-    m_detailTabs.ShowTabWindow(false);
-    // First and selected, before the hidden geocoding page.
-    m_workArea.PageInsert(&m_detailTabs, L"Trip Detail", NULL, true, 0, true);
-    if (!m_detailTabs.CreateTabs())
-        return false;
-    // Made later than the tree's selection, the information page missed its
-    // announcement; the tree's trip is still alive, it rebuilds on removal.
-    if (CSportTrack* trip = m_tree.GetSelectedItemData())
-        m_detailTabs.GetInfoPage().ShowTrack(trip);
     return true;
 }
 

@@ -19,13 +19,10 @@ public:
     CActivityPageDlg();
     ~CActivityPageDlg() override;
 
-    // Builds the work area inside parent: its container and the hidden
-    // geocoding page, and with detailTabs the trip detail tabs too; false
-    // when a window could not be made.
-    bool CreateWorkArea(CWnd* parent, bool detailTabs = true);
-    // Builds the trip detail tabs as the work area's first page, once; false
-    // when a window could not be made.
-    bool CreateDetailTabs();
+    // Builds the work area inside parent: its container, the trip detail
+    // tabs as its first page, then the hidden geocoding page and the
+    // geocoding hook; false at the first window that could not be made.
+    bool CreateWorkArea(CWnd* parent);
 
     CActivityCalendar& GetCalendar() { return m_calendar; }
     CActivityTreeCtrl& GetTree() { return m_tree; }

@@ -65,15 +65,11 @@ public:
     {
         // Once: a second build would create the work area's windows twice.
         // The place-name look-up other pages use needs the work area's
-        // geocoding page from the start; the detail tabs wait.
+        // geocoding page from the start.
         if (m_page.GetWorkArea().GetSafeHwnd() == NULL)
-            m_page.CreateWorkArea(parent, false);
+            m_page.CreateWorkArea(parent);
         return m_page.GetWorkArea().GetSafeHwnd();
     }
-    // The detail tabs are the costliest windows of the start and open the
-    // selected trip's track file; only the page itself shows them, and made
-    // later they take the trip announced meanwhile.
-    void BeforeWorkAreaShown() override { m_page.CreateDetailTabs(); }
     CExtDatePickerWnd* GetDatePicker() override { return &m_page.GetCalendar(); }
     void ShowDay(const COleDateTime& day) override { m_page.GetTree().SelectDate(day); }
 

@@ -31,9 +31,6 @@ public:
     // nothing outside the page needs it before, and created late it shows
     // what it would have shown from the start.
     virtual bool WorkAreaMayWait() const { return false; }
-    // Called each time before the page's work area is shown: a page builds
-    // here the parts of its work area only the page itself shows.
-    virtual void BeforeWorkAreaShown() {}
 
     // Report page: unchecks its date-range radios; sets its work area's
     // date range and refreshes the report.

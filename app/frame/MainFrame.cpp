@@ -296,7 +296,6 @@ void CMainFrame::ShowPageWorkArea(int page)
     HWND wnd = EnsurePageWorkArea(page);
     if (wnd == NULL)
         return;
-    GetPage(page)->BeforeWorkAreaShown();
     ::ShowWindow(wnd, SW_SHOW);
 }
 

@@ -440,11 +440,11 @@ bool PageNames(const std::string& page, const wchar_t* name)
     return page.find(utf16) != std::string::npos || page.find(std::string(CStringA(name))) != std::string::npos;
 }
 
-// The Customers and User Profile work areas, and the Trip Details work area's
-// detail tabs, wait until their page is first shown; each then fills the
-// work area and shows the selected customer, the active user or the selected
-// trip with the same page text as one built with the frame, when it is the
-// stored page.
+// The Customers and User Profile work areas wait until their page is first
+// shown; each then fills the work area and shows the selected customer or
+// the active user with the same page text as one built with the frame, when
+// it is the stored page. The Trip Details work area is built whole at start
+// and shows the selected trip the same way.
 TEST_F(FrameTest, AWorkAreaBuiltWhenItsPageIsFirstShownShowsWhatOneBuiltAtStartShows)
 {
     wchar_t temp[MAX_PATH] = {};
@@ -516,6 +516,21 @@ TEST_F(FrameTest, AWorkAreaBuiltWhenItsPageIsFirstShownShowsWhatOneBuiltAtStartS
         EXPECT_EQ(nullptr, c.shown(areaOf(c.page)).object) << c.page;
         // Other pages ask for place names before Trip Details is shown.
         EXPECT_NE(nullptr, data->m_pfnGeoCode);
+        if (c.page == kPageTripDetails)
+        {
+            // Its detail tabs, holding the splitter 0xE900, are there from
+            // the start.
+            bool tabs = false;
+            ::EnumChildWindows(
+                areaOf(c.page),
+                [](HWND w, LPARAM found) -> BOOL
+                {
+                    *(bool*)found = *(bool*)found || ::GetDlgCtrlID(w) == 0xE900;
+                    return TRUE;
+                },
+                (LPARAM)&tabs);
+            EXPECT_TRUE(tabs);
+        }
         const InfoShown_S late = shownOnPage(c.page, c.shown);
         startOn(c.page);
         EXPECT_NE(HWND(NULL), areaOf(c.page)) << c.page;
