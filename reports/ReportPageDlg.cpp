@@ -193,7 +193,7 @@ void CReportPageDlg::ClearRangeRadios()
             radio.SendMessage(BM_SETCHECK, BST_UNCHECKED);
 }
 
-void CReportPageDlg::OnPeriodRadio(UINT id, bool fillNow)
+void CReportPageDlg::OnPeriodRadio(UINT id)
 {
     for (const ReportPeriod_S& period : g_ReportPeriods)
         if (period.id == id)
@@ -201,7 +201,7 @@ void CReportPageDlg::OnPeriodRadio(UINT id, bool fillNow)
             CSportDate today = GetTodayDate();
             CSportDateSpan span;
             span.SetPeriod(period.kind, today.nYear, today.nMonth, today.nDay);
-            m_workArea.SetDateRange(span, fillNow);
+            m_workArea.SetDateRange(span);
         }
 }
 
@@ -247,9 +247,7 @@ void CReportPageDlg::ApplyDefaultPeriod()
     m_bFirstFocus = 1;
     ClearRangeRadios();
     m_radios[5].SendMessage(BM_SETCHECK, BST_CHECKED);
-    // At start the page is shown in the hidden frame: the fill waits for
-    // the active user's announcement.
-    OnPeriodRadio(IDC_RADIO_PAST_3_MONTHS, false);
+    OnPeriodRadio(IDC_RADIO_PAST_3_MONTHS);
 }
 
 void CReportPageDlg::OnRateSettingLink()

@@ -52,9 +52,8 @@ public:
     bool CreateWorkArea(CWnd* parent);
     void ClearRangeRadios();
     void SetTexts();
-    // Sets the period of the radio; with fillNow false the report is filled
-    // as the work area's RefreshWhenSeen fills it.
-    void OnPeriodRadio(UINT id, bool fillNow = true);
+    // Sets the period of the radio and fills the report.
+    void OnPeriodRadio(UINT id);
 
     CReportWorkAreaDlg& GetWorkArea() { return m_workArea; }
     CTabPageWnds& GetContainer() { return m_container; }

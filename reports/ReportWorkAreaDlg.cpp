@@ -23,9 +23,6 @@ namespace
 
 ReportSaveAs_F g_pfnReportSaveAs = nullptr;
 
-// Posted by a fill that waits for the area to be seen.
-const UINT g_nMsgRefreshPending = ::RegisterWindowMessageW(L"ZvReportRefreshPending");
-
 bool AskSavePath(CString& path)
 {
     if (g_pfnReportSaveAs != nullptr)
@@ -73,8 +70,7 @@ BEGIN_MESSAGE_MAP(CReportWorkAreaDlg, CExtResizableDialog)
 END_MESSAGE_MAP()
 
 CReportWorkAreaDlg::CReportWorkAreaDlg()
-    : CExtResizableDialog(IDD_REPORT_WORKAREA, nullptr), m_nShowExpense(0), m_bRefreshPending(false),
-      m_bSettingDates(false)
+    : CExtResizableDialog(IDD_REPORT_WORKAREA, nullptr), m_nShowExpense(0), m_bSettingDates(false)
 {
     m_nNotifyId = CNotifyCenter::GetInstance()->Register(&CReportWorkAreaDlg::OnNotify, this);
 }
@@ -156,7 +152,7 @@ BOOL CReportWorkAreaDlg::OnInitDialog()
     m_bSettingDates = false;
     m_total.SetFontBold(true);
     SetTexts();
-    RefreshWhenSeen();
+    RefreshReport();
     FillUserCombo();
     FillTypeCombo();
     return TRUE;
@@ -251,7 +247,6 @@ void CReportWorkAreaDlg::RefreshReport()
 {
     if (m_grid.GetSafeHwnd() == NULL)
         return;
-    m_bRefreshPending = false;
     int current = m_users.GetCurSel();
     CSportUser* user = current >= 0 ? reinterpret_cast<CSportUser*>(m_users.GetItemData(current)) : nullptr;
     CSportDateSpan span;
@@ -282,38 +277,20 @@ bool CReportWorkAreaDlg::EnsureExpenseList()
     return m_expenses.GetSafeHwnd() != NULL;
 }
 
-void CReportWorkAreaDlg::RefreshWhenSeen()
-{
-    if (IsWindowVisible())
-    {
-        RefreshReport();
-        return;
-    }
-    if (!m_bRefreshPending && GetSafeHwnd() != NULL)
-    {
-        m_bRefreshPending = true;
-        PostMessage(g_nMsgRefreshPending);
-    }
-}
-
 void CReportWorkAreaDlg::RefreshAll()
 {
     RefreshReport();
     UpdateRateCaption();
 }
 
-void CReportWorkAreaDlg::SetDateRange(const CSportDateSpan& span, bool fillNow)
+void CReportWorkAreaDlg::SetDateRange(const CSportDateSpan& span)
 {
     if (m_from.GetSafeHwnd() == NULL)
         return;
-    m_bSettingDates = true;
+    // Each field announces its change, and each change refills.
     m_from.SetDate(span.m_nStartYear, span.m_nStartMonth, span.m_nStartDay);
     m_to.SetDate(span.m_nEndYear, span.m_nEndMonth, span.m_nEndDay);
-    m_bSettingDates = false;
-    if (fillNow)
-        RefreshReport();
-    else
-        RefreshWhenSeen();
+    RefreshReport();
 }
 
 BOOL CReportWorkAreaDlg::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -370,12 +347,6 @@ LRESULT CReportWorkAreaDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
 {
     if (message == CExtDateTimeWnd::g_nMsgChangingNotification && wParam != 0)
         return OnDateChanging(wParam, lParam);
-    if (message == g_nMsgRefreshPending)
-    {
-        if (m_bRefreshPending)
-            RefreshReport();
-        return 0;
-    }
     return CExtResizableDialog::WindowProc(message, wParam, lParam);
 }
 

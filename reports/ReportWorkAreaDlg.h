@@ -32,15 +32,9 @@ public:
     CReportWorkAreaDlg();
     ~CReportWorkAreaDlg() override;
 
-    // Sets the date fields and fills the report; with fillNow false the
-    // fill waits as RefreshWhenSeen's does.
-    void SetDateRange(const CSportDateSpan& span, bool fillNow = true);
+    // Sets the date fields and fills the report.
+    void SetDateRange(const CSportDateSpan& span);
     void RefreshReport();
-    // Fills the report now when the area is visible; otherwise once the
-    // message queue is next read, unless another fill comes first. A start
-    // builds the area hidden and announces the active user right after,
-    // and each fill of a large log book costs a second.
-    void RefreshWhenSeen();
     void RefreshAll();
     void SetTexts();
     void UpdateRateCaption();
@@ -88,8 +82,6 @@ private:
     CExpenseListWnd m_expenses;
     int m_nShowExpense;
     int m_nNotifyId;
-    bool m_bRefreshPending;
-    // The date fields are being set by the program: each field announces its
-    // change, and one fill follows both.
+    // The date fields get their first dates: their announcements fill nothing.
     bool m_bSettingDates;
 };

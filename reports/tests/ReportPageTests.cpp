@@ -90,48 +90,28 @@ TEST_F(ReportPageTest, PageShownWithoutFocusReportsThePastThreeMonthsOnce)
 }
 
 // Shown while its window is hidden (the frame at start), the page sets the
-// default period at once but fills the report once: when the queue is next
-// read, or at an earlier fill (the active user's announcement), after which
-// the waiting fill does nothing.
-TEST_F(ReportPageTest, PageShownHiddenFillsThePastThreeMonthsOnceWhenTheQueueIsReadOrAtAnEarlierFill)
+// default period and fills the report at once.
+TEST_F(ReportPageTest, PageShownHiddenFillsThePastThreeMonthsAtOnce)
 {
     ASSERT_NE(Trip(L"March", 9, 3), nullptr);
     SetTodayClock(&FixedClock);
     g_today = SYSTEMTIME{2024, 3, 0, 31};
-    for (bool announced : {false, true})
-    {
-        SCOPED_TRACE(announced ? "announced" : "queue read");
-        ::ShowWindow(m_host, SW_HIDE);
-        // A page shown once has applied its default period: a new one does.
-        CReportPageDlg page;
-        ASSERT_TRUE(page.Create(IDD_REPORT_PAGE, CWnd::FromHandle(m_host)));
-        ASSERT_TRUE(page.CreateWorkArea(CWnd::FromHandle(m_host)));
-        page.GetContainer().MoveWindow(0, 0, 1000, 600);
-        PumpPending();
-        CWnd* shownTotal = page.GetWorkArea().GetDlgItem(IDC_WA_TOTAL);
-        shownTotal->SetWindowText(L"stale");
-        page.ShowWindow(SW_SHOW);
-        EXPECT_EQ(page.GetDlgItem(IDC_RADIO_PAST_3_MONTHS)->SendMessage(BM_GETCHECK), BST_CHECKED);
-        CExtDateTimeWnd* from = static_cast<CExtDateTimeWnd*>(page.GetWorkArea().GetDlgItem(IDC_WA_FROM));
-        EXPECT_EQ((Ymd{from->GetYear(), from->GetMonth(), from->GetDay()}), (Ymd{2023, 12, 31}));
-        EXPECT_EQ(Text(shownTotal), L"stale") << "no fill while hidden";
-        if (announced)
-        {
-            NotifyKindObj_S users = {3, nullptr};
-            CNotifyCenter::GetInstance()->Notify(NC_NO_SENDER, NC_USERS_CHANGED, &users);
-            EXPECT_EQ(Text(shownTotal).Right(8), L" 1 Trips");
-            shownTotal->SetWindowText(L"stale");
-            PumpPending();
-            EXPECT_EQ(Text(shownTotal), L"stale") << "the waiting fill was done";
-        }
-        else
-        {
-            PumpPending();
-            EXPECT_EQ(Text(shownTotal).Right(8), L" 1 Trips");
-        }
-        page.DestroyWindow();
-        ::ShowWindow(m_host, SW_SHOW);
-    }
+    ::ShowWindow(m_host, SW_HIDE);
+    // A page shown once has applied its default period: a new one does.
+    CReportPageDlg page;
+    ASSERT_TRUE(page.Create(IDD_REPORT_PAGE, CWnd::FromHandle(m_host)));
+    ASSERT_TRUE(page.CreateWorkArea(CWnd::FromHandle(m_host)));
+    page.GetContainer().MoveWindow(0, 0, 1000, 600);
+    PumpPending();
+    CWnd* shownTotal = page.GetWorkArea().GetDlgItem(IDC_WA_TOTAL);
+    shownTotal->SetWindowText(L"stale");
+    page.ShowWindow(SW_SHOW);
+    EXPECT_EQ(page.GetDlgItem(IDC_RADIO_PAST_3_MONTHS)->SendMessage(BM_GETCHECK), BST_CHECKED);
+    CExtDateTimeWnd* from = static_cast<CExtDateTimeWnd*>(page.GetWorkArea().GetDlgItem(IDC_WA_FROM));
+    EXPECT_EQ((Ymd{from->GetYear(), from->GetMonth(), from->GetDay()}), (Ymd{2023, 12, 31}));
+    EXPECT_EQ(Text(shownTotal).Right(8), L" 1 Trips");
+    page.DestroyWindow();
+    ::ShowWindow(m_host, SW_SHOW);
 }
 
 // Columns wider than the work area are reached with the horizontal bar's
