@@ -162,6 +162,81 @@ build_tiff() {
     -DJPEG_LIBRARY="$prefix/lib/libjpeg.a" -DJPEG_INCLUDE_DIR="$prefix/include"
 }
 
+build_netsurf() {
+  # The HTML engine: its libraries through their own makefiles, then its core
+  # (layout, style, DOM, script binding) through the core makefile's own
+  # object rules. The front end is ours (platform/webview), so no front end
+  # of the package is built; its option list is the small test front end's.
+  local top; top="$(srcdir "$(fetch netsurf)")"
+  local b="$ZV_CACHE/build/netsurf"
+  rm -rf "$b"; cp -a "$top" "$b"
+  local host="$b/host" mk=(make -j"$jobs" Q= DESTDIR= NSSHARED="$b/buildsystem")
+  make -C "$b/buildsystem" install PREFIX="$host" DESTDIR=
+  "${mk[@]}" -C "$b/nsgenbind" install PREFIX="$host"
+  local l
+  for l in libwapcaplet libparserutils libhubbub libcss libdom libnsutils libutf8proc libnsbmp libnsgif; do
+    # The parser's charset filter wants iconv, which MinGW lacks: the
+    # parser's own codecs decode pages.
+    CFLAGS="$([ $l = libparserutils ] && echo -DWITHOUT_ICONV_FILTER)" \
+      "${mk[@]}" -C "$b/$l" install HOST=$T CC="$CC" AR="$T-ar" PREFIX="$prefix" COMPONENT_TYPE=lib-static \
+      WARNFLAGS=-w PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH= \
+      WITH_HUBBUB_BINDING=yes WITH_LIBXML_BINDING=no WITH_EXPAT_BINDING=no
+  done
+  local ns="$b/netsurf" shim="$b/shim"
+  mkdir -p "$shim"
+  # The core converts to legacy charsets only to submit forms and save
+  # pages, which the program never does: no conversion is offered.
+  cat >"$shim/iconv.h" <<'EOF'
+#ifndef ZV_ICONV_H
+#define ZV_ICONV_H
+#include <errno.h>
+#include <stddef.h>
+typedef void *iconv_t;
+static inline iconv_t iconv_open(const char *to, const char *from) { (void)to; (void)from; errno = EINVAL; return (iconv_t)-1; }
+static inline size_t iconv(iconv_t cd, char **i, size_t *il, char **o, size_t *ol) { (void)cd; (void)i; (void)il; (void)o; (void)ol; errno = EBADF; return (size_t)-1; }
+static inline int iconv_close(iconv_t cd) { (void)cd; return 0; }
+#endif
+EOF
+  # MinGW has no POSIX regex nor strndup: the core's own stand-ins serve.
+  sed -i -e 's/^#if (defined(__serenity__))$/#if (defined(__serenity__) || defined(_WIN32))/' \
+    -e 's/^     !defined(__riscos__))$/     !defined(__riscos__) \&\& !defined(_WIN32))/' "$ns/utils/config.h"
+  cat >"$b/core.mk" <<'EOF'
+ZV_OBJECTS := $(sort $(addprefix $(OBJROOT)/,$(subst /,_,$(patsubst %.c,%.o,$(S_COMMON) $(S_IMAGE) $(S_BROWSER)))))
+$(OBJROOT)/libnetsurf.a: $(ZV_OBJECTS)
+	rm -f $@
+	$(AR) rcs $@ $^
+EOF
+  # libpng's package file requires zlib's, which our zlib build has none of.
+  mkdir -p "$b/pc"
+  printf 'Name: zlib\nDescription: zlib\nVersion: 1.2\nLibs: -lz\nCflags:\n' >"$b/pc/zlib.pc"
+  # fetch.c includes the HTTP fetcher's header even without it: curl's
+  # headers come from the prefix, after everything else. The core's own
+  # inet_pton would clash with the socket library's.
+  CFLAGS="-I$shim -idirafter $prefix/include -Dinet_pton=ns_inet_pton" PATH="$host/bin:$PATH" PKG_CONFIG_PATH="$b/pc" \
+    make -C "$ns" -f Makefile -f "$b/core.mk" -j"$jobs" TARGET=monkey CC="$CC" AR="$T-ar" CCACHE= \
+    GCCSDK_INSTALL_ENV="$prefix" GCCSDK_INSTALL_CROSSBIN=/nonexistent COMMON_WARNFLAGS=-w CWARNFLAGS= \
+    NETSURF_USE_CURL=NO NETSURF_USE_OPENSSL=NO NETSURF_USE_NSPSL=NO NETSURF_USE_WEBP=NO NETSURF_USE_JPEG=YES \
+    NETSURF_USE_PNG=YES NETSURF_USE_BMP=YES NETSURF_USE_GIF=YES NETSURF_USE_LIBICONV_PLUG=NO NETSURF_USE_NSLOG=NO \
+    NETSURF_USE_UTF8PROC=YES NETSURF_FS_BACKING_STORE=NO NETSURF_LOG_LEVEL=CRITICAL \
+    build/Linux-monkey/libnetsurf.a
+  cp "$ns/build/Linux-monkey/libnetsurf.a" "$prefix/lib/"
+  # The core's headers as its own sources include them, and the option list
+  # it was built with (a front end must be compiled with -Dnsmonkey).
+  local inc="$prefix/include/netsurf-core"
+  rm -rf "$inc"; mkdir -p "$inc/monkey"
+  (cd "$ns" && find include utils content desktop -name '*.h' -not -path '*/handlers/*' -print0 | xargs -0 cp --parents -t "$inc")
+  cp "$ns/frontends/monkey/options.h" "$inc/monkey/"
+  # The style sheets the core asks its front end for, compiled in.
+  local o="$b/res" f
+  mkdir -p "$o"
+  for f in default quirks adblock internal; do
+    (cd "$ns/resources" && xxd -i "$f.css") >"$o/$f.c"
+    "$CC" -O2 -c "$o/$f.c" -o "$o/$f.o"
+  done
+  rm -f "$prefix/lib/libnetsurf-res.a"
+  "$T-ar" rcs "$prefix/lib/libnetsurf-res.a" "$o"/*.o
+}
+
 build_gtest() {
   local s; s="$(srcdir "$(fetch googletest)")"
   cmake_dep "$s" "$ZV_CACHE/build/gtest" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON -Dgtest_force_shared_crt=ON
@@ -182,14 +257,14 @@ run() {  # name: builds once, logs to the cache
   fi
 }
 
-all=(zlib sqlite expat curl cryptopp jpeg png tiff gtest)
+all=(zlib sqlite expat curl cryptopp jpeg png tiff gtest netsurf)
 todo=0; for n in "${all[@]}"; do [ -f "$prefix/.done-$n" ] || todo=1; done
 if [ $todo = 0 ]; then echo "== dependencies: cached in $prefix"; exit 0; fi
 
 ensure_deb_src
 # Fetch sources one at a time (apt locks), then build: zlib first, the rest
 # side by side (tiff after jpeg).
-for p in zlib minizip sqlite3 expat curl libcrypto++ libjpeg-turbo libpng1.6 tiff googletest; do fetch "$p" >/dev/null; done
+for p in zlib minizip sqlite3 expat curl libcrypto++ libjpeg-turbo libpng1.6 tiff googletest netsurf; do fetch "$p" >/dev/null; done
 run zlib
 pids=()
 for n in cryptopp sqlite expat curl png gtest; do run "$n" & pids+=($!); done
@@ -197,4 +272,6 @@ for n in cryptopp sqlite expat curl png gtest; do run "$n" & pids+=($!); done
 fail=0
 for p in "${pids[@]}"; do wait "$p" || fail=1; done
 [ $fail = 0 ] || { echo "!! dependency build failed" >&2; exit 1; }
+# The engine's core uses png, jpeg and curl's headers.
+run netsurf
 echo "== dependencies ready in $prefix"

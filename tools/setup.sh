@@ -7,7 +7,8 @@ here="$(cd "$(dirname "$0")" && pwd)"
 pkgs=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
       mingw-w64-tools wine wine64 xvfb xauth fonts-wine nasm dpkg-dev cmake make ninja-build
       tcl locales tzdata python3 ca-certificates openssl libxml2-utils gpsbabel nodejs python3-openpyxl exiv2
-      clang-format fonts-liberation tango-icon-theme librsvg2-bin x11-apps openbox libx11-6)
+      clang-format fonts-liberation tango-icon-theme librsvg2-bin x11-apps openbox libx11-6
+      bison flex gperf xxd)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
