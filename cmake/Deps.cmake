@@ -33,3 +33,9 @@ zv_import(zv::tiff    libtiff.a zv::jpeg zv::zlib)
 zv_import(zv::gtest      libgtest.a)
 zv_import(zv::gmock      libgmock.a zv::gtest)
 zv_import(zv::gtest_main libgtest_main.a zv::gtest)
+# The HTML engine's core and libraries, in link order.
+foreach(_ns netsurf-res dom hubbub css parserutils wapcaplet nsutils utf8proc nsbmp nsgif)
+  zv_import(zv::ns_${_ns} lib${_ns}.a)
+endforeach()
+zv_import(zv::netsurf libnetsurf.a zv::ns_dom zv::ns_hubbub zv::ns_css zv::ns_parserutils zv::ns_wapcaplet
+  zv::ns_nsutils zv::ns_utf8proc zv::ns_nsbmp zv::ns_nsgif zv::ns_netsurf-res zv::png zv::jpeg zv::zlib ws2_32 msimg32)

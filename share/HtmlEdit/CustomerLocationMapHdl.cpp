@@ -59,7 +59,10 @@ void CCustomerLocationMapHdl::GeneratePage()
     CString address;
     EMapUpload result = PublishMapPage(pagePath, address);
     if (result == EMapUpload::Nothing)
+    {
+        ShowUnavailable(kMapServiceUnavailable);
         return;
+    }
     if (result == EMapUpload::Refused)
         address = L"file:///" + pagePath;
     Navigate(address);

@@ -52,6 +52,8 @@ void CGeoCodeMapWeb::GeneratePage()
     CString hosted;
     if (PublishMapPage(pagePath, hosted) == EMapUpload::Hosted)
         Navigate(hosted);
+    else
+        ShowUnavailable(kMapServiceUnavailable);
 }
 
 bool CGeoCodeMapWeb::OnCommandUrl(const wchar_t* pUrl, int* pCancel)

@@ -220,6 +220,8 @@ void CGoogleMapBrowser::GeneratePage()
     CString hosted;
     if (PublishMapPage(pagePath, hosted) == EMapUpload::Hosted)
         Navigate(hosted);
+    else
+        ShowUnavailable(kMapServiceUnavailable);
 }
 
 // ---------------------------------------------------------------------------

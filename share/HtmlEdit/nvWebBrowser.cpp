@@ -5,6 +5,7 @@
 #include "IeWebBrowser.h"
 
 #include <utDM/uniFile.h>
+#include <zvwebview.h>
 
 nvWebBrowser::nvWebBrowser() : m_nEngine(0), m_pCtrl(NULL) {}
 
@@ -47,6 +48,15 @@ void nvWebBrowser::CallJavaScript(CString strFunc, CStringArray* pArgs)
 }
 
 void nvWebBrowser::OnNotify(int) {}
+
+const wchar_t nvWebBrowser::kMapServiceUnavailable[] =
+    L"No map: it needs the online map service, which did not answer.";
+
+void nvWebBrowser::ShowUnavailable(const wchar_t* pReason)
+{
+    if (m_pCtrl != NULL && m_pCtrl->GetSafeHwnd() != NULL)
+        zvweb::ShowReason(m_pCtrl->GetSafeHwnd(), pReason);
+}
 
 void nvWebBrowser::ShowHtml(CString strHtml, CString strPath)
 {

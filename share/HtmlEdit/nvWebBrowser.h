@@ -31,6 +31,11 @@ public:
     void Navigate(const wchar_t* pUrl);
     // Writes the page as UTF-8 with byte-order mark and shows it.
     void ShowHtml(CString strHtml, CString strPath);
+    // Where a page cannot be had: the control shows one line saying why and
+    // gives it as its status text. Does nothing before Create.
+    void ShowUnavailable(const wchar_t* pReason);
+    // What map pages say when the map service gave no page to show.
+    static const wchar_t kMapServiceUnavailable[];
 
     int GetEngine() const { return m_nEngine; }
     CWnd* GetControl() const { return m_pCtrl; }

@@ -217,13 +217,15 @@ public:
 
     void RunScript(const std::wstring& code)
     {
-        if (zvweb::WebBackEnd() == zvweb::backEndText)
+        if (zvweb::WebBackEnd() != zvweb::backEndPlatform)
         {
             zvweb::RecordEntry e = {};
             e.kind = zvweb::recScript;
             e.hWndView = m_pHost != NULL ? m_pHost->m_view.m_hWnd : NULL;
             e.name = code;
             zvweb::Record(e);
+            // The HTML engine's page runs it; the text view runs no script.
+            zvweb::RunScript(e.hWndView, code.c_str());
             return;
         }
         if (m_pHost == NULL || m_pHost->m_view.m_hWnd == NULL)

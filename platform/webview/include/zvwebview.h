@@ -4,7 +4,13 @@
 // Back ends (decided once per process by WebBackEnd()):
 //  - the platform's WebBrowser control: always on Windows; under Wine only
 //    when Wine's HTML engine is enabled and its runtime is installed;
-//  - the plain-text page view: an in-process automation object served for
+//  - the HTML engine's page view, everywhere else (Wine without its HTML
+//    runtime): the same in-process object as the plain-text view below, whose
+//    window lays out and paints the page with the HTML engine (NsCore.h),
+//    scrolls, navigates a clicked link through BeforeNavigate2 and runs
+//    "javascript:" addresses and the script object's calls in the page;
+//    where the engine cannot start, it stays the text view;
+//  - the plain-text page view (ZV_WEB_BACKEND=text): an in-process automation object served for
 //    the WebBrowser class identifier from the control-hosting layer's class
 //    table (never the registry). It answers Navigate (104), Document (203),
 //    fires BeforeNavigate2 (250, cancel honoured), NavigateComplete2 (252),
@@ -14,7 +20,7 @@
 //    and records each call. It paints the address, then the text of the
 //    page's headings, paragraphs and table rows, one per line. Links are not
 //    active and no script runs.
-// ZV_WEB_BACKEND=text or =platform forces a back end.
+// ZV_WEB_BACKEND=text, =html or =platform forces a back end.
 //
 // Test hooks (off unless switched on):
 //  - in-process: EnableRecord(true), then GetRecord() lists loads (address,
@@ -44,6 +50,7 @@ enum BackEnd
 {
     backEndPlatform,
     backEndText,
+    backEndHtml,
 };
 
 struct ProbeInputs
@@ -95,6 +102,14 @@ void Record(const RecordEntry& entry);
 // One line of the log file: kind, then the fields, tab-separated; tabs,
 // line breaks and backslashes in texts are written as \t, \n, \r, \\.
 std::wstring RecordLine(const RecordEntry& entry);
+
+// Runs script text in the page of the view in or under hWnd (HTML engine
+// back end; the text view runs none); false when there is no such page.
+bool RunScript(HWND hWnd, const wchar_t* code);
+
+// The view in or under hWnd shows one line saying why it has no page (until
+// its next load) and gives it as its status text; false: no view there.
+bool ShowReason(HWND hWnd, const wchar_t* text);
 
 // The registered message value that WM_COPYDATA's dwData carries.
 UINT InjectMessage();

@@ -212,9 +212,11 @@ BackEnd ProbeBackEnd(const ProbeInputs& in)
         return backEndText;
     if (lstrcmpiW(in.force.c_str(), L"platform") == 0)
         return backEndPlatform;
+    if (lstrcmpiW(in.force.c_str(), L"html") == 0)
+        return backEndHtml;
     if (!in.bUnderWine)
         return backEndPlatform;
-    return (!in.bHtmlEngineDisabled && in.bRuntimeInstalled) ? backEndPlatform : backEndText;
+    return (!in.bHtmlEngineDisabled && in.bRuntimeInstalled) ? backEndPlatform : backEndHtml;
 }
 
 } // namespace zvweb

@@ -4,6 +4,8 @@
 // "about:blank" addresses, shows the page as text and runs no script.
 #include <zvwebview.h>
 #include <zvole_control.h>
+
+#include "HtmlPage.h"
 #include <zvole_site.h>
 
 #include <bcrypt.h>
@@ -11,6 +13,7 @@
 #include <wincrypt.h>
 #include <wininet.h>
 
+#include <memory>
 #include <mutex>
 
 namespace zvweb
@@ -32,6 +35,8 @@ const DISPID kEvNavigateError = 271;
 const long kCmdNavigateForward = 1;
 const long kCmdNavigateBack = 2;
 const UINT kLoadMsg = WM_APP + 0x31;
+const UINT kExecMsg = WM_APP + 0x32;   // lParam: the script text, run on the view's thread
+const UINT kReasonMsg = WM_APP + 0x33; // lParam: why the view shows no page
 // Status codes of the platform control's NavigateError.
 const long kErrNotFound = (long)0x800C0005; // resource not found
 const long kErrCannotConnect = (long)0x800C0004;
@@ -242,6 +247,13 @@ public:
             ::VariantClear(&v);
         }
         Record(e);
+        // The engine's page runs it (the text view only records it).
+        std::wstring js = e.name + L"(";
+        for (size_t i = 0; i < e.args.size(); i++)
+            js += (i > 0 ? L"," : L"") + ScriptString(e.args[i]);
+        js += L")";
+        if (m_hWnd != NULL)
+            ::SendMessageW(m_hWnd, kExecMsg, 0, (LPARAM)&js);
         if (pResult != NULL)
             ::VariantInit(pResult);
         return S_OK;
@@ -249,6 +261,24 @@ public:
 
 private:
     virtual ~CTextScript() = default;
+    static std::wstring ScriptString(const std::wstring& s)
+    {
+        std::wstring out = L"\"";
+        for (wchar_t c : s)
+        {
+            if (c == L'"' || c == L'\\')
+                out += L'\\';
+            if (c < 0x20 || c == 0x2028 || c == 0x2029)
+            {
+                wchar_t buf[8];
+                swprintf(buf, 8, L"\\u%04x", (unsigned)c);
+                out += buf;
+            }
+            else
+                out += c;
+        }
+        return out + L"\"";
+    }
     std::vector<std::wstring> m_names;
     HWND m_hWnd;
 };
@@ -598,6 +628,7 @@ public:
         if (m_hWnd == NULL)
             return S_OK;
         HWND h = m_hWnd;
+        m_pHtml.reset();
         m_hWnd = NULL;
         ::SetWindowLongPtr(h, GWLP_USERDATA, 0);
         ::DestroyWindow(h);
@@ -636,8 +667,15 @@ public:
         e.address = url;
         e.bCancelled = bCancel;
         Record(e);
-        if (bCancel || HasScheme(url, L"javascript:"))
-            return; // no script runs here
+        if (bCancel)
+            return;
+        if (HasScheme(url, L"javascript:"))
+        {
+            // The engine's page runs it; the text view runs no script.
+            if (m_pHtml != nullptr)
+                m_pHtml->Exec(url.substr(11));
+            return;
+        }
         if (m_bLoadPending)
             FireNavigateError(m_pendingUrl, kErrAborted);
         m_pendingUrl = url;
@@ -667,6 +705,8 @@ public:
             Record(e);
             PageText page;
             page.lines.push_back(L"This page cannot be shown.");
+            if (m_pHtml != nullptr)
+                m_pHtml->Drop();
             SetDocument(url, page);
             FireNavigateError(url, err);
         }
@@ -679,19 +719,40 @@ public:
             e.nSize = bytes.size();
             e.digest = Sha256Hex(bytes);
             Record(e);
-            SetDocument(url, ParsePage(DecodePage(bytes)));
+            std::wstring html = DecodePage(bytes);
+            // A page whose scripts come from the network cannot work here:
+            // one line says why, instead of a blank page.
+            std::wstring host = m_pHtml != nullptr ? NetworkScriptHost(html) : std::wstring();
+            PageText page = ParsePage(html);
+            if (m_pHtml != nullptr && host.empty())
+                m_pHtml->Load(EngineAddress(url, bytes));
+            else if (m_pHtml != nullptr)
+                m_pHtml->Drop();
+            SetDocument(url, page);
+            if (!host.empty())
+                m_reason = L"This page needs the online service at " + host + L", which this view cannot reach.";
             FireNavigateComplete(url);
             FireCommandState(kCmdNavigateForward, false);
             FireCommandState(kCmdNavigateBack, false);
-            FireStatusText(L"Done");
+            FireStatusText(host.empty() ? L"Done" : m_reason);
         }
         Release();
     }
 
     LRESULT WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     {
+        LRESULT result = 0;
+        if (m_pHtml != nullptr && m_pHtml->OnMessage(msg, wParam, lParam, result))
+            return result;
         switch (msg)
         {
+        case WM_PRINTCLIENT:
+        {
+            RECT rc;
+            ::GetClientRect(hWnd, &rc);
+            PaintPage((HDC)wParam, rc);
+            return 0;
+        }
         case WM_PAINT:
         {
             PAINTSTRUCT ps;
@@ -701,8 +762,7 @@ public:
             HDC hMem = ::CreateCompatibleDC(hdc);
             HBITMAP hBmp = ::CreateCompatibleBitmap(hdc, rc.right > 0 ? rc.right : 1, rc.bottom > 0 ? rc.bottom : 1);
             HGDIOBJ hOld = ::SelectObject(hMem, hBmp);
-            static const PageText empty;
-            DrawPage(hMem, rc, m_pDoc != NULL ? m_pDoc->Page() : empty);
+            PaintPage(hMem, rc);
             ::BitBlt(hdc, 0, 0, rc.right, rc.bottom, hMem, 0, 0, SRCCOPY);
             ::SelectObject(hMem, hOld);
             ::DeleteObject(hBmp);
@@ -712,6 +772,17 @@ public:
         }
         case WM_ERASEBKGND:
             return 1;
+        case WM_LBUTTONUP:
+            if (m_pHtml != nullptr)
+            {
+                // A link navigates as the platform's control does: through
+                // BeforeNavigate2, which may cancel it.
+                POINT pt = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
+                std::wstring link = m_pHtml->LinkAt(pt);
+                if (!link.empty())
+                    Navigate(link);
+            }
+            return 0;
         case WM_COPYDATA:
         {
             const COPYDATASTRUCT* cds = (const COPYDATASTRUCT*)lParam;
@@ -726,6 +797,13 @@ public:
                 LoadPending();
                 return 0;
             }
+            if (msg == kReasonMsg)
+            {
+                ShowReason(*(const std::wstring*)lParam);
+                return TRUE;
+            }
+            if (msg == kExecMsg)
+                return m_pHtml != nullptr && m_pHtml->Exec(*(const std::wstring*)lParam);
         }
         return ::DefWindowProc(hWnd, msg, wParam, lParam);
     }
@@ -750,25 +828,122 @@ private:
             return hr;
         if (hr == S_OK)
         {
-            m_hWnd = ::CreateWindowExW(0, ViewClass(), L"", WS_CHILD | WS_CLIPSIBLINGS, pos.left, pos.top,
-                                       pos.right - pos.left, pos.bottom - pos.top, hWndParent, NULL,
-                                       ::GetModuleHandle(NULL), this);
+            const bool bHtml = WebBackEnd() == backEndHtml;
+            m_hWnd = ::CreateWindowExW(
+                0, ViewClass(), L"", WS_CHILD | WS_CLIPSIBLINGS | (bHtml ? WS_VSCROLL | WS_HSCROLL : 0), pos.left,
+                pos.top, pos.right - pos.left, pos.bottom - pos.top, hWndParent, NULL, ::GetModuleHandle(NULL), this);
             if (m_hWnd == NULL)
                 hr = E_FAIL;
             else
+            {
                 AddRef(); // the window's reference
+                if (bHtml)
+                {
+                    m_pHtml.reset(new CHtmlPage(m_hWnd));
+                    if (!m_pHtml->Ok())
+                        m_pHtml.reset(); // the engine cannot run: the text view stays
+                    else
+                        m_pHtml->OnScriptNavigate = [this](const std::wstring& url) { Navigate(url); };
+                }
+            }
         }
         return hr == S_OK ? S_OK : E_FAIL;
     }
 
     void SetDocument(const std::wstring& url, const PageText& page)
     {
+        m_reason.clear();
         if (m_pDoc != NULL)
             m_pDoc->Release();
         m_pDoc = new CTextDocument(url, page, m_hWnd);
         m_address = url;
         if (m_hWnd != NULL)
             ::InvalidateRect(m_hWnd, NULL, FALSE);
+    }
+
+    void PaintPage(HDC hdc, const RECT& rc)
+    {
+        static const PageText empty;
+        PageText reason;
+        reason.lines.push_back(m_reason);
+        if (m_pHtml != nullptr && m_pHtml->HasPage())
+            m_pHtml->Paint(hdc, rc);
+        else if (!m_reason.empty())
+            DrawPage(hdc, rc, reason);
+        else
+            DrawPage(hdc, rc, m_pDoc != NULL ? m_pDoc->Page() : empty);
+    }
+
+    // Where the view has no page to show, one line says why.
+    void ShowReason(const std::wstring& text)
+    {
+        m_reason = text;
+        if (m_pHtml != nullptr)
+            m_pHtml->Drop();
+        if (m_hWnd != NULL)
+            ::InvalidateRect(m_hWnd, NULL, FALSE);
+        FireStatusText(text);
+    }
+
+    // The host of the first script the page loads over the network, or empty.
+    static std::wstring NetworkScriptHost(const std::wstring& html)
+    {
+        std::wstring low = html;
+        for (wchar_t& c : low)
+            c = towlower(c);
+        for (size_t at = low.find(L"<script"); at != std::wstring::npos; at = low.find(L"<script", at + 7))
+        {
+            size_t end = low.find(L'>', at);
+            size_t src = low.find(L"src=", at);
+            if (end == std::wstring::npos || src == std::wstring::npos || src > end)
+                continue;
+            size_t v = src + 4;
+            if (v < low.size() && (low[v] == L'"' || low[v] == L'\''))
+                v++;
+            for (const wchar_t* scheme : {L"http://", L"https://"})
+                if (low.compare(v, wcslen(scheme), scheme) == 0)
+                {
+                    size_t h = v + wcslen(scheme);
+                    size_t stop = low.find_first_of(L"/\"' >:", h);
+                    return html.substr(h, (stop == std::wstring::npos ? low.size() : stop) - h);
+                }
+        }
+        return std::wstring();
+    }
+
+    // The address the engine loads: its own where it fetches the scheme
+    // (so the page's relative parts resolve), else the bytes read here.
+    // A page in UTF-16 is given as UTF-8, with a base element so that its
+    // relative parts still resolve against its own address: the engine's
+    // parser does not take UTF-16 from a byte-order mark.
+    static std::wstring EngineAddress(const std::wstring& url, const std::vector<BYTE>& bytes)
+    {
+        const bool bWide = bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE;
+        if (!bWide && (HasScheme(url, L"file:") || HasScheme(url, L"data:") || HasScheme(url, L"about:")))
+            return url;
+        std::vector<BYTE> page = bytes;
+        if (bWide)
+        {
+            std::wstring text = DecodePage(bytes);
+            size_t at = 0; // after a document type, which must come first
+            if (_wcsnicmp(text.c_str(), L"<!DOCTYPE", 9) == 0 && text.find(L'>') != std::wstring::npos)
+                at = text.find(L'>') + 1;
+            std::wstring base = L"<base href=\"";
+            for (wchar_t c : url)
+                base += c == L'"' ? std::wstring(L"%22") : std::wstring(1, c);
+            text.insert(at, base + L"\">");
+            int n = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), NULL, 0, NULL, NULL);
+            page.assign(n, 0);
+            ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), (char*)page.data(), n, NULL, NULL);
+        }
+        DWORD n = 0;
+        ::CryptBinaryToStringW(page.data(), (DWORD)page.size(), CRYPT_STRING_BASE64 | CRYPT_STRING_NOCRLF, NULL, &n);
+        std::wstring b64(n, L'\0');
+        if (n > 0)
+            ::CryptBinaryToStringW(page.data(), (DWORD)page.size(), CRYPT_STRING_BASE64 | CRYPT_STRING_NOCRLF, &b64[0],
+                                   &n);
+        b64.resize(n);
+        return L"data:text/html;charset=utf-8;base64," + b64;
     }
 
     static void ByRefVariant(VARIANTARG& arg, VARIANT& target)
@@ -877,6 +1052,8 @@ private:
     std::wstring m_address;
     std::wstring m_pendingUrl;
     bool m_bLoadPending;
+    std::unique_ptr<CHtmlPage> m_pHtml; // the engine's page (HTML back end)
+    std::wstring m_reason;              // why there is no page to show
 };
 
 HRESULT CreateTextBrowser(REFIID riid, void** ppv)
@@ -908,10 +1085,36 @@ BackEnd WebBackEnd()
                    []
                    {
                        chosen = ProbeBackEnd(ReadProbeInputs());
-                       if (chosen == backEndText)
+                       if (chosen != backEndPlatform)
                            ZvOleServeClass(CLSID_WebBrowserControl, &CreateTextBrowser);
                    });
     return chosen;
+}
+
+bool RunScript(HWND hWnd, const wchar_t* code)
+{
+    if (hWnd == NULL || code == NULL)
+        return false;
+    HWND hView = NULL;
+    if (FindView(hWnd, (LPARAM)&hView))
+        ::EnumChildWindows(hWnd, FindView, (LPARAM)&hView);
+    if (hView == NULL)
+        return false;
+    std::wstring js = code;
+    return ::SendMessageW(hView, kExecMsg, 0, (LPARAM)&js) != 0;
+}
+
+bool ShowReason(HWND hWnd, const wchar_t* text)
+{
+    HWND hView = NULL;
+    if (hWnd == NULL || text == NULL)
+        return false;
+    if (FindView(hWnd, (LPARAM)&hView))
+        ::EnumChildWindows(hWnd, FindView, (LPARAM)&hView);
+    if (hView == NULL)
+        return false;
+    std::wstring line = text;
+    return ::SendMessageW(hView, kReasonMsg, 0, (LPARAM)&line) != 0;
 }
 
 bool InjectNavigation(HWND hWnd, const wchar_t* address)

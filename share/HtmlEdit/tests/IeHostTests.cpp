@@ -367,7 +367,7 @@ TEST(TextView, LayoutHasHeadingsParagraphsAndRowsAndPaintsThem)
     ::DeleteDC(hdc);
 }
 
-TEST(TextView, ProbeChoosesThePlatformControlOnlyWhereItRenders)
+TEST(TextView, ProbeChoosesThePlatformControlOnlyWhereItRendersAndTheEngineElsewhere)
 {
     struct Case
     {
@@ -378,9 +378,11 @@ TEST(TextView, ProbeChoosesThePlatformControlOnlyWhereItRenders)
         {false, false, false, L"", zvweb::backEndPlatform}, // Windows
         {false, false, false, L"text", zvweb::backEndText},
         {true, false, true, L"", zvweb::backEndPlatform},
-        {true, true, true, L"", zvweb::backEndText},
-        {true, false, false, L"", zvweb::backEndText},
+        {true, true, true, L"", zvweb::backEndHtml},
+        {true, false, false, L"", zvweb::backEndHtml},
         {true, true, false, L"PLATFORM", zvweb::backEndPlatform},
+        {true, false, true, L"html", zvweb::backEndHtml},
+        {true, false, false, L"text", zvweb::backEndText},
     };
     for (const Case& c : cases)
     {
@@ -396,7 +398,7 @@ TEST(TextView, ProbeChoosesThePlatformControlOnlyWhereItRenders)
     EXPECT_TRUE(here.bUnderWine);
     EXPECT_EQ(L"text", here.force); // set by the test's start
     here.force.clear();
-    EXPECT_EQ(zvweb::backEndText, zvweb::ProbeBackEnd(here));
+    EXPECT_EQ(zvweb::backEndHtml, zvweb::ProbeBackEnd(here));
 }
 
 // ---------------------------------------------------------------------------

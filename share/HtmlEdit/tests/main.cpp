@@ -67,7 +67,9 @@ int main(int argc, char** argv)
     AfxWinInit(::GetModuleHandle(NULL), NULL, ::GetCommandLine(), SW_SHOWNORMAL);
     AfxOleInit();
     AfxEnableControlContainer();
-    ::SetEnvironmentVariableW(L"ZV_WEB_BACKEND", L"text");
+    // The text view unless the test names a back end (the engine's tests do).
+    if (::GetEnvironmentVariableW(L"ZV_WEB_BACKEND", NULL, 0) == 0)
+        ::SetEnvironmentVariableW(L"ZV_WEB_BACKEND", L"text");
     zvweb::EnableRecord(true);
     CefSettings settings;
     settings.multi_threaded_message_loop = 1;
