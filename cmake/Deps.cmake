@@ -33,9 +33,17 @@ zv_import(zv::tiff    libtiff.a zv::jpeg zv::zlib)
 zv_import(zv::gtest      libgtest.a)
 zv_import(zv::gmock      libgmock.a zv::gtest)
 zv_import(zv::gtest_main libgtest_main.a zv::gtest)
-# The HTML engine's core and libraries, in link order.
-foreach(_ns netsurf-res dom hubbub css parserutils wapcaplet nsutils utf8proc nsbmp nsgif)
-  zv_import(zv::ns_${_ns} lib${_ns}.a)
+# The HTML engine's core and libraries, in link order. They came with a later
+# recipe: a folder configured against an older prefix takes them from the
+# current recipe's prefix (tools/env.sh), whose other libraries are the same.
+set(ZV_ENGINE_PREFIX "${ZV_DEPS_PREFIX}")
+if(NOT EXISTS "${ZV_ENGINE_PREFIX}/lib/libnetsurf.a" AND EXISTS "$ENV{ZV_DEPS_PREFIX}/lib/libnetsurf.a")
+  set(ZV_ENGINE_PREFIX "$ENV{ZV_DEPS_PREFIX}")
+endif()
+foreach(_ns netsurf-res dom hubbub css parserutils wapcaplet nsutils utf8proc nsbmp nsgif netsurf)
+  add_library(zv::ns_${_ns} STATIC IMPORTED GLOBAL)
+  set_target_properties(zv::ns_${_ns} PROPERTIES IMPORTED_LOCATION "${ZV_ENGINE_PREFIX}/lib/lib${_ns}.a")
 endforeach()
-zv_import(zv::netsurf libnetsurf.a zv::ns_dom zv::ns_hubbub zv::ns_css zv::ns_parserutils zv::ns_wapcaplet
+add_library(zv::netsurf INTERFACE IMPORTED GLOBAL)
+set_property(TARGET zv::netsurf PROPERTY INTERFACE_LINK_LIBRARIES zv::ns_netsurf zv::ns_dom zv::ns_hubbub zv::ns_css zv::ns_parserutils zv::ns_wapcaplet
   zv::ns_nsutils zv::ns_utf8proc zv::ns_nsbmp zv::ns_nsgif zv::ns_netsurf-res zv::png zv::jpeg zv::zlib ws2_32 msimg32)
