@@ -44,6 +44,12 @@ foreach(_ns netsurf-res dom hubbub css parserutils wapcaplet nsutils utf8proc ns
   add_library(zv::ns_${_ns} STATIC IMPORTED GLOBAL)
   set_target_properties(zv::ns_${_ns} PROPERTIES IMPORTED_LOCATION "${ZV_ENGINE_PREFIX}/lib/lib${_ns}.a")
 endforeach()
+# What each needs, so the linker meets it after it.
+set_property(TARGET zv::ns_hubbub PROPERTY INTERFACE_LINK_LIBRARIES zv::ns_parserutils)
+set_property(TARGET zv::ns_css PROPERTY INTERFACE_LINK_LIBRARIES zv::ns_parserutils zv::ns_wapcaplet)
+set_property(TARGET zv::ns_dom PROPERTY INTERFACE_LINK_LIBRARIES zv::ns_hubbub zv::ns_parserutils zv::ns_wapcaplet)
+set_property(TARGET zv::ns_netsurf PROPERTY INTERFACE_LINK_LIBRARIES zv::ns_dom zv::ns_hubbub zv::ns_css
+  zv::ns_parserutils zv::ns_wapcaplet zv::ns_nsutils zv::ns_utf8proc zv::ns_nsbmp zv::ns_nsgif zv::ns_netsurf-res
+  zv::png zv::jpeg zv::zlib ws2_32 msimg32)
 add_library(zv::netsurf INTERFACE IMPORTED GLOBAL)
-set_property(TARGET zv::netsurf PROPERTY INTERFACE_LINK_LIBRARIES zv::ns_netsurf zv::ns_dom zv::ns_hubbub zv::ns_css zv::ns_parserutils zv::ns_wapcaplet
-  zv::ns_nsutils zv::ns_utf8proc zv::ns_nsbmp zv::ns_nsgif zv::ns_netsurf-res zv::png zv::jpeg zv::zlib ws2_32 msimg32)
+set_property(TARGET zv::netsurf PROPERTY INTERFACE_LINK_LIBRARIES zv::ns_netsurf)
