@@ -275,7 +275,11 @@ bool kivWriteUtf8(FILE* stream, const wchar_t* text, int n)
 {
     if (!text || n <= 0)
         return true;
-    std::vector<char> piece(size_t(1) << 20);
+    // One piece per thread, kept: a streamed text comes here once per
+    // million units, and fresh pages each time cost more than converting.
+    thread_local std::vector<char> piece;
+    if (piece.empty())
+        piece.resize(size_t(1) << 20);
     const wchar_t* p = text;
     const wchar_t* const end = text + n;
     while (p < end)
@@ -362,27 +366,23 @@ bool kivExportText_C::Save(const wchar_t* path, int encoding)
     return ok;
 }
 
+// Runs of plain characters are appended whole: one unit at a time costs
+// more than the scan.
 void kivXmlEscape(std::wstring& out, const wchar_t* text)
 {
     if (!text)
         return;
-    for (; *text; ++text)
+    const wchar_t* run = text;
+    for (const wchar_t* p = text;; ++p)
     {
-        switch (*text)
-        {
-        case L'&':
-            out += L"&amp;";
-            break;
-        case L'<':
-            out += L"&lt;";
-            break;
-        case L'>':
-            out += L"&gt;";
-            break;
-        default:
-            out += *text;
-            break;
-        }
+        const wchar_t c = *p;
+        if (c != 0 && c != L'&' && c != L'<' && c != L'>')
+            continue;
+        out.append(run, size_t(p - run));
+        if (c == 0)
+            return;
+        out += c == L'&' ? L"&amp;" : c == L'<' ? L"&lt;" : L"&gt;";
+        run = p + 1;
     }
 }
 
@@ -390,18 +390,18 @@ void kivCDataGuard(std::wstring& out, const wchar_t* text)
 {
     if (!text)
         return;
+    const wchar_t* run = text;
     for (const wchar_t* p = text; *p; ++p)
     {
         if (p[0] == L']' && p[1] == L']' && p[2] == L'>')
         {
+            out.append(run, size_t(p - run));
             out += L"]]]]><![CDATA[>";
             p += 2;
-        }
-        else
-        {
-            out += *p;
+            run = p + 1;
         }
     }
+    out.append(run, wcslen(run));
 }
 
 void kivScriptEscape(utString_C& text)

@@ -1,5 +1,8 @@
 #include "kivKMLExport.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <set>
 #include <unordered_set>
 
@@ -79,6 +82,43 @@ void WriteTracks(kivKMLWriter_C& kml, utList_C<kivLine_C>& lines)
     kml.EndFolder();
 }
 
+// "Time: %d/%02d/%02d %02d:%02d:%02d \nSpeed: %f" of the local time and the
+// speed, formatted here: the general formatter costs more than the rest of
+// a placemark, and this text is written once per point.
+void WaypointDesc(std::wstring& out, uint64_t count, double speed)
+{
+    utTime_C t;
+    t.SetCount(count);
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    t.GetLocalFields(y, mo, d, h, mi, s);
+    if (!std::isfinite(speed))
+    {
+        // printf's own words for these.
+        utString_C text;
+        text.Format(L"Time: %d/%02d/%02d %02d:%02d:%02d \nSpeed: %f", y, mo, d, h, mi, s, speed);
+        out.assign(text.GetText(), size_t(text.GetLength()));
+        return;
+    }
+    char buffer[600];
+    char* p = buffer;
+    auto add = [&p](const char* text) { p = std::copy(text, text + strlen(text), p); };
+    add("Time: ");
+    p += kivFormatInt(p, y);
+    const struct
+    {
+        char before;
+        int value;
+    } fields[] = {{'/', mo}, {'/', d}, {' ', h}, {':', mi}, {':', s}};
+    for (const auto& field : fields)
+    {
+        *p++ = field.before;
+        p += kivFormatInt(p, field.value, 2);
+    }
+    add(" \nSpeed: ");
+    p += kivFormatFixed(p, speed, 6);
+    out.assign(buffer, p);
+}
+
 // Shared by the waypoint and the range export; include is null for all.
 bool WayPointsExport(kivProject_C* project, const wchar_t* path, utList_C<kivLine_C>& list, bool waypoints,
                      bool onlyShown, bool trackPoints, kivExportProgress_F progress,
@@ -117,27 +157,23 @@ bool WayPointsExport(kivProject_C* project, const wchar_t* path, utList_C<kivLin
     int count = lines.GetCount(), index = 0;
     if (waypoints)
     {
+        std::wstring desc;
         kml.BeginFolder(L"WayPoints");
         pos = lines.GetHeadPosition();
         while (kivLine_C* line = utList_C<kivLine_C>::GetNext(pos))
         {
-            kivForEachWaypoint(
-                line, onlyShown,
-                [&](kivWayPoint_C* wp)
-                {
-                    uint32_t high, low;
-                    double speed;
-                    if (!take(wp) || !wp->GetGPSLog(high, low, speed))
-                        return;
-                    utTime_C t;
-                    t.SetCount(kivTimeCount(high, low));
-                    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-                    t.GetLocalFields(y, mo, d, h, mi, s);
-                    utString_C desc;
-                    desc.Format(L"Time: %d/%02d/%02d %02d:%02d:%02d \nSpeed: %f", y, mo, d, h, mi, s, speed);
-                    kivGeoPoint_C p = wp->GetGeoPoint();
-                    kml.WritePlacemark(nullptr, L"#wpIcon", desc.GetText(), p.x, p.y, altitude(wp), 6000, 45, 0);
-                });
+            kivForEachWaypoint(line, onlyShown,
+                               [&](kivWayPoint_C* wp)
+                               {
+                                   uint32_t high, low;
+                                   double speed;
+                                   if (!take(wp) || !wp->GetGPSLog(high, low, speed))
+                                       return;
+                                   WaypointDesc(desc, kivTimeCount(high, low), speed);
+                                   kivGeoPoint_C p = wp->GetGeoPoint();
+                                   kml.WritePlacemark(nullptr, L"#wpIcon", desc.c_str(), p.x, p.y, altitude(wp), 6000,
+                                                      45, 0);
+                               });
             ++index;
             if (progress)
                 progress(index * 100 / count);

@@ -18,222 +18,273 @@ std::wstring kivKMLWriter_C::ColorText(uint32_t color)
     return buffer;
 }
 
-void kivKMLWriter_C::Indent()
+void kivKMLWriter_C::Indent(kivAsciiLine_C& line)
 {
-    static const wchar_t kTabs[] = L"\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+    static const char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
     for (int n = m_depth; n > 0; n -= 16)
-        m_text.Put(kTabs, n > 16 ? 16 : n);
+        line.Add(kTabs, n > 16 ? 16 : n);
 }
 
-void kivKMLWriter_C::StartTag(const wchar_t* name, const wchar_t* id)
+void kivKMLWriter_C::StartTag(kivAsciiLine_C& line, const char* name, const wchar_t* id)
 {
-    Indent();
-    m_text.PutChar(L'<');
-    m_text.Put(name);
+    Indent(line);
+    line.AddChar('<');
+    line.Add(name);
     if (id)
     {
-        // Attribute values also need the double quote escaped.
-        m_work.clear();
-        kivXmlEscape(m_work, id);
-        m_text.Put(L" id=\"");
-        for (wchar_t c : m_work)
-        {
-            if (c == L'"')
-                m_text.Put(L"&quot;");
-            else
-                m_text.PutChar(c);
-        }
-        m_text.PutChar(L'"');
+        line.Add(" id=\"");
+        AddText(line, id, kAttribute);
+        line.AddChar('"');
     }
-    m_text.Put(L">\r\n");
+    line.Add(">\r\n");
     ++m_depth;
 }
 
-void kivKMLWriter_C::EndTag(const wchar_t* name)
+void kivKMLWriter_C::EndTag(kivAsciiLine_C& line, const char* name)
 {
     if (m_depth > 0)
         --m_depth;
-    Indent();
-    m_text.Put(L"</");
-    m_text.Put(name);
-    m_text.Put(L">\r\n");
+    Indent(line);
+    line.Add("</");
+    line.Add(name);
+    line.Add(">\r\n");
 }
 
-void kivKMLWriter_C::TextElement(const wchar_t* name, const wchar_t* text)
+void kivKMLWriter_C::AddText(kivAsciiLine_C& line, const wchar_t* text, TextKind kind)
 {
-    Element(name, text, false);
+    const wchar_t* p = text;
+    while (*p && uint16_t(*p) < 0x80)
+        ++p;
+    if (*p)
+    {
+        // Not ASCII: escaped in wide text and put in after the line so far.
+        line.Flush();
+        m_work.clear();
+        if (kind == kCData)
+            kivCDataGuard(m_work, text);
+        else
+            kivXmlEscape(m_work, text);
+        for (wchar_t c : m_work)
+        {
+            if (c == L'"' && kind == kAttribute)
+                m_text.Put(L"&quot;", 6);
+            else
+                m_text.PutChar(c);
+        }
+        return;
+    }
+    // The same escapes as above, on ASCII text.
+    for (p = text; *p; ++p)
+    {
+        const char c = char(*p);
+        if (kind == kCData)
+        {
+            if (c == ']' && p[1] == L']' && p[2] == L'>')
+            {
+                line.Add("]]]]><![CDATA[>");
+                p += 2;
+            }
+            else
+            {
+                line.AddChar(c);
+            }
+            continue;
+        }
+        switch (c)
+        {
+        case '&':
+            line.Add("&amp;");
+            break;
+        case '<':
+            line.Add("&lt;");
+            break;
+        case '>':
+            line.Add("&gt;");
+            break;
+        case '"':
+            if (kind == kAttribute)
+                line.Add("&quot;");
+            else
+                line.AddChar(c);
+            break;
+        default:
+            line.AddChar(c);
+            break;
+        }
+    }
 }
 
-void kivKMLWriter_C::CDataElement(const wchar_t* name, const wchar_t* text)
-{
-    Element(name, text, true);
-}
-
-void kivKMLWriter_C::Element(const wchar_t* name, const wchar_t* text, bool cdata)
+void kivKMLWriter_C::Element(kivAsciiLine_C& line, const char* name, const wchar_t* text, bool cdata)
 {
     if (!text || !*text)
         return;
-    Indent();
-    m_text.PutChar(L'<');
-    m_text.Put(name);
-    m_text.Put(cdata ? L"><![CDATA[" : L">");
-    m_work.clear();
-    if (cdata)
-        kivCDataGuard(m_work, text);
-    else
-        kivXmlEscape(m_work, text);
-    m_text.Put(m_work);
-    m_text.Put(cdata ? L"]]></" : L"</");
-    m_text.Put(name);
-    m_text.Put(L">\r\n");
+    Indent(line);
+    line.AddChar('<');
+    line.Add(name);
+    line.Add(cdata ? "><![CDATA[" : ">");
+    AddText(line, text, cdata ? kCData : kCharData);
+    line.Add(cdata ? "]]></" : "</");
+    line.Add(name);
+    line.Add(">\r\n");
 }
 
-void kivKMLWriter_C::Triple(double lon, double lat, double alt)
+void kivKMLWriter_C::Triple(kivAsciiLine_C& line, double lon, double lat, double alt)
 {
-    m_text.PutFixed(lon, 6);
-    m_text.PutChar(L',');
-    m_text.PutFixed(lat, 6);
-    m_text.PutChar(L',');
-    m_text.PutFixed(alt, 6);
+    line.AddFixed(lon, 6);
+    line.AddChar(',');
+    line.AddFixed(lat, 6);
+    line.AddChar(',');
+    line.AddFixed(alt, 6);
 }
 
 void kivKMLWriter_C::BeginStyle(const wchar_t* id)
 {
-    StartTag(L"Style", id ? id : L"");
+    kivAsciiLine_C line(m_text);
+    StartTag(line, "Style", id ? id : L"");
 }
 
 void kivKMLWriter_C::WriteIconStyle(const wchar_t* href, double scale)
 {
-    StartTag(L"IconStyle");
-    Indent();
-    m_text.Put(L"<scale>");
-    m_text.PutFixed(scale, 2);
-    m_text.Put(L"</scale>\r\n");
-    StartTag(L"Icon");
-    TextElement(L"href", href);
-    EndTag(L"Icon");
-    EndTag(L"IconStyle");
+    kivAsciiLine_C line(m_text);
+    StartTag(line, "IconStyle");
+    Indent(line);
+    line.Add("<scale>");
+    line.AddFixed(scale, 2);
+    line.Add("</scale>\r\n");
+    StartTag(line, "Icon");
+    Element(line, "href", href, false);
+    EndTag(line, "Icon");
+    EndTag(line, "IconStyle");
 }
 
 void kivKMLWriter_C::WriteLineStyle(const wchar_t* color, int width)
 {
-    StartTag(L"LineStyle");
-    TextElement(L"color", color);
+    kivAsciiLine_C line(m_text);
+    StartTag(line, "LineStyle");
+    Element(line, "color", color, false);
     if (width > 0)
     {
-        Indent();
-        m_text.Put(L"<width>");
-        m_text.PutInt(width);
-        m_text.Put(L"</width>\r\n");
+        Indent(line);
+        line.Add("<width>");
+        line.AddInt(width);
+        line.Add("</width>\r\n");
     }
-    EndTag(L"LineStyle");
+    EndTag(line, "LineStyle");
 }
 
 void kivKMLWriter_C::EndStyle()
 {
-    EndTag(L"Style");
+    kivAsciiLine_C line(m_text);
+    EndTag(line, "Style");
 }
 
 void kivKMLWriter_C::BeginFolder(const wchar_t* name)
 {
-    StartTag(L"Folder");
-    TextElement(L"name", name);
+    kivAsciiLine_C line(m_text);
+    StartTag(line, "Folder");
+    Element(line, "name", name, false);
 }
 
 void kivKMLWriter_C::EndFolder()
 {
-    EndTag(L"Folder");
+    kivAsciiLine_C line(m_text);
+    EndTag(line, "Folder");
 }
 
 void kivKMLWriter_C::WritePlacemark(const wchar_t* name, const wchar_t* styleUrl, const wchar_t* description,
                                     double lon, double lat, double alt, int range, int tilt, int heading)
 {
-    StartTag(L"Placemark");
-    TextElement(L"name", name);
-    CDataElement(L"description", description);
-    TextElement(L"styleUrl", styleUrl);
-    StartTag(L"LookAt");
+    kivAsciiLine_C line(m_text);
+    StartTag(line, "Placemark");
+    Element(line, "name", name, false);
+    Element(line, "description", description, true);
+    Element(line, "styleUrl", styleUrl, false);
+    StartTag(line, "LookAt");
     struct
     {
-        const wchar_t* name;
+        const char* name;
         double value;
         int decimals;
-    } items[] = {{L"longitude", lon, 6},
-                 {L"latitude", lat, 6},
-                 {L"range", double(range), -1},
-                 {L"tilt", double(tilt), -1},
-                 {L"heading", double(heading), -1}};
+    } items[] = {{"longitude", lon, 6},
+                 {"latitude", lat, 6},
+                 {"range", double(range), -1},
+                 {"tilt", double(tilt), -1},
+                 {"heading", double(heading), -1}};
     for (auto& item : items)
     {
-        Indent();
-        m_text.PutChar(L'<');
-        m_text.Put(item.name);
-        m_text.PutChar(L'>');
+        Indent(line);
+        line.AddChar('<');
+        line.Add(item.name);
+        line.AddChar('>');
         if (item.decimals < 0)
-            m_text.PutInt((long long)item.value);
+            line.AddInt((long long)item.value);
         else
-            m_text.PutFixed(item.value, item.decimals);
-        m_text.Put(L"</");
-        m_text.Put(item.name);
-        m_text.Put(L">\r\n");
+            line.AddFixed(item.value, item.decimals);
+        line.Add("</");
+        line.Add(item.name);
+        line.Add(">\r\n");
     }
-    EndTag(L"LookAt");
-    PointElement(lon, lat, alt);
-    EndTag(L"Placemark");
+    EndTag(line, "LookAt");
+    PointElement(line, lon, lat, alt);
+    EndTag(line, "Placemark");
 }
 
-void kivKMLWriter_C::PointElement(double lon, double lat, double alt)
+void kivKMLWriter_C::PointElement(kivAsciiLine_C& line, double lon, double lat, double alt)
 {
-    StartTag(L"Point");
-    Indent();
-    m_text.Put(L"<coordinates>");
-    Triple(lon, lat, alt);
-    m_text.Put(L"</coordinates>\r\n");
-    EndTag(L"Point");
+    StartTag(line, "Point");
+    Indent(line);
+    line.Add("<coordinates>");
+    Triple(line, lon, lat, alt);
+    line.Add("</coordinates>\r\n");
+    EndTag(line, "Point");
 }
 
 void kivKMLWriter_C::WriteTimedPoint(const wchar_t* styleUrl, int64_t unixSeconds, double lon, double lat, double alt)
 {
-    StartTag(L"Placemark");
-    TextElement(L"styleUrl", styleUrl);
-    PointElement(lon, lat, alt);
+    kivAsciiLine_C line(m_text);
+    StartTag(line, "Placemark");
+    Element(line, "styleUrl", styleUrl, false);
+    PointElement(line, lon, lat, alt);
     kivTimeFields_S f;
     if (unixSeconds > 0 && kivSplitTime(uint64_t(unixSeconds) * 10000000ULL + 116444736000000000ULL, 0, f))
     {
-        StartTag(L"TimeInstant");
-        Indent();
-        m_text.Put(L"<timePosition>");
-        kivPutIsoTime(m_text, f);
-        m_text.Put(L"Z</timePosition>\r\n");
-        EndTag(L"TimeInstant");
+        StartTag(line, "TimeInstant");
+        Indent(line);
+        line.Add("<timePosition>");
+        kivAddIsoTime(line, f);
+        line.Add("Z</timePosition>\r\n");
+        EndTag(line, "TimeInstant");
     }
-    EndTag(L"Placemark");
+    EndTag(line, "Placemark");
 }
 
 void kivKMLWriter_C::BeginTrack(const wchar_t* name, const wchar_t* styleUrl, const wchar_t* description)
 {
-    StartTag(L"Placemark");
-    TextElement(L"name", name);
-    CDataElement(L"description", description);
-    TextElement(L"styleUrl", styleUrl);
-    StartTag(L"LineString");
-    TextElement(L"tessellate", L"1");
-    StartTag(L"coordinates");
+    kivAsciiLine_C line(m_text);
+    StartTag(line, "Placemark");
+    Element(line, "name", name, false);
+    Element(line, "description", description, true);
+    Element(line, "styleUrl", styleUrl, false);
+    StartTag(line, "LineString");
+    Element(line, "tessellate", L"1", false);
+    StartTag(line, "coordinates");
 }
 
 void kivKMLWriter_C::AddCoordinate(double lon, double lat, double alt)
 {
-    Triple(lon, lat, alt);
-    m_text.PutChar(L' ');
+    kivAsciiLine_C line(m_text);
+    Triple(line, lon, lat, alt);
+    line.AddChar(' ');
 }
 
 void kivKMLWriter_C::EndTrack()
 {
     if (m_depth > 0)
         --m_depth;
-    m_text.Put(L"</coordinates>\r\n");
-    EndTag(L"LineString");
-    EndTag(L"Placemark");
+    kivAsciiLine_C line(m_text);
+    line.Add("</coordinates>\r\n");
+    EndTag(line, "LineString");
+    EndTag(line, "Placemark");
 }
 
 bool kivKMLWriter_C::Save(const wchar_t* path)

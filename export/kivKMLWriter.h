@@ -37,16 +37,25 @@ public:
     static std::wstring ColorText(uint32_t color);
 
 private:
-    void Indent();
-    void StartTag(const wchar_t* name, const wchar_t* id = nullptr);
-    void EndTag(const wchar_t* name);
-    void TextElement(const wchar_t* name, const wchar_t* text);
-    void CDataElement(const wchar_t* name, const wchar_t* text);
+    // How AddText escapes: character data, an attribute value (the double
+    // quote too), or the body of a CDATA section.
+    enum TextKind
+    {
+        kCharData,
+        kAttribute,
+        kCData
+    };
+    // Tags and numbers are formatted in a line on the stack and put into the
+    // text in one piece; only text that is not ASCII goes in directly.
+    void Indent(kivAsciiLine_C& line);
+    void StartTag(kivAsciiLine_C& line, const char* name, const wchar_t* id = nullptr);
+    void EndTag(kivAsciiLine_C& line, const char* name);
+    void AddText(kivAsciiLine_C& line, const wchar_t* text, TextKind kind);
     // Nothing for an empty text; otherwise the element on a line of its own.
-    void Element(const wchar_t* name, const wchar_t* text, bool cdata);
+    void Element(kivAsciiLine_C& line, const char* name, const wchar_t* text, bool cdata);
     // A Point element of one coordinate triple.
-    void PointElement(double lon, double lat, double alt);
-    void Triple(double lon, double lat, double alt);
+    void PointElement(kivAsciiLine_C& line, double lon, double lat, double alt);
+    static void Triple(kivAsciiLine_C& line, double lon, double lat, double alt);
 
     kivExportText_C m_text;
     int m_depth;

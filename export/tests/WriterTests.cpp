@@ -84,6 +84,21 @@ TEST(KMLWriterTest, DocumentLayoutStylesAndEscaping)
     EXPECT_EQ(file, expected);
 }
 
+TEST(KMLWriterTest, TextBeyondAsciiGetsTheSameEscapesAsAsciiText)
+{
+    kivKMLWriter_C kml;
+    kml.BeginStyle(L"s&\"<\x00e9");
+    kml.EndStyle();
+    kml.WritePlacemark(L"R&D <\x00e9>\"", nullptr, L"a]]>b\x20ac\"&", 1, 2, 3, 6000, 45, 0);
+    std::wstring path = TempFolder(L"kml") + L"wide.kml";
+    ASSERT_TRUE(kml.Save(path.c_str()));
+    std::string file = ReadBytes(path);
+    EXPECT_TRUE(Contains(file, "\t<Style id=\"s&amp;&quot;&lt;\xC3\xA9\">\r\n\t</Style>\r\n"));
+    EXPECT_TRUE(Contains(file, "\t\t<name>R&amp;D &lt;\xC3\xA9&gt;\"</name>\r\n"));
+    EXPECT_TRUE(
+        Contains(file, "\t\t<description><![CDATA[a]]]]><![CDATA[>b\xE2\x82\xAC\"&]]></description>\r\n\t\t<LookAt>"));
+}
+
 TEST(KMLWriterTest, TimedPointAndColours)
 {
     kivKMLWriter_C kml;
