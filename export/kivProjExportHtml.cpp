@@ -20,7 +20,8 @@ kivHtmlIncludes_S::~kivHtmlIncludes_S()
 namespace
 {
 
-// Attribute value with &, <, > and " escaped.
+// Attribute value with &, <, > and " escaped: an HTML parser reads "&amp." in
+// a raw path as "&.", so a folder named that way would lose its scripts.
 std::wstring Attr(const wchar_t* text)
 {
     std::wstring out;
@@ -347,11 +348,10 @@ bool kivProjExportHtml_C::Export()
     text.Put(L"<!-- saved from url=(0014)about:internet -->\r\n");
     text.Put(L"<html xmlns=\"http://www.w3.org/1999/xhtml\" "
              L"xmlns:v=\"urn:schemas-microsoft-com:vml\">\r\n");
-    // The meta elements are closed so that the page stays well-formed XML.
     text.Put(L"<head>\r\n"
              L"<meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\"/>\r\n"
-             L"<meta http-equiv=\"X-UA-Compatible\" content=\"IE=11,chrome=1\"/>\r\n"
-             L"<meta http-equiv=\"X-UA-Compatible\" content=\"IE=edge,chrome=1\"/>\r\n"
+             L"<meta http-equiv=\"X-UA-Compatible\" content=\"IE=11,chrome=1\">\r\n"
+             L"<meta http-equiv=\"X-UA-Compatible\" content=\"IE=edge,chrome=1\">\r\n"
              L"<title></title>\r\n");
     EmbedCss(m_head, text);
     EmbedScript(m_head, text);
@@ -387,8 +387,7 @@ bool kivProjExportHtml_C::Export()
     }
     if (m_body.text.GetLength())
         text.Put(m_body.text);
-    // Closing the root keeps the page well-formed.
-    text.Put(L"</body>\r\n</html>\r\n");
+    text.Put(L"</body>\r\n");
     return text.Save(m_options->outputPath.GetText(), utEncUtf8Bom);
 }
 

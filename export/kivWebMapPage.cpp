@@ -35,6 +35,8 @@ const wchar_t* Bool(bool b)
     return b ? L"true" : L"false";
 }
 
+// An HTML parser reads "&amp." in a raw attribute as "&.": the product
+// folder and the script address are escaped.
 std::wstring Attr(const std::wstring& text)
 {
     std::wstring out;
@@ -194,13 +196,11 @@ void kivWebMapPage_C::AddPointList(const kivLine_C* line)
 {
     bool china = m_options->region == 2;
     int count = 0;
-    m_text.Put(L"      [\r\n");
+    m_text.Put(L"      [");
     kivForEachWaypoint(line, false,
                        [&](kivWayPoint_C* wp)
                        {
                            kivGeoPoint_C p = wp->GetGeoPoint();
-                           if (!p.IsValid())
-                               return;
                            if (china)
                                p = kivGeoToChinaOffset(p);
                            if (count && count % 100 == 0)

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "StoreFixture.h"
+#include "kivWebMapPage.h"
 #include "kivKMLExport.h"
 #include "kivProjExportHtml.h"
 
@@ -54,7 +55,7 @@ TEST_F(CheckFiles, WriteEveryFormat)
         GTEST_SKIP() << "ZV_EXPORT_CHECK_DIR not set";
     // Nothing of an earlier run may stand in for this one's files.
     for (const wchar_t* name : {L"check.gpx", L"check_route.gpx", L"check_desc.gpx", L"check.kml", L"check_points.kml",
-                                L"check.nmea", L"check.csv", L"check.htm", L"expected.json"})
+                                L"check.nmea", L"check.csv", L"check.htm", L"check_older.htm", L"expected.json"})
         DeleteFileW((dir + name).c_str());
 
     utList_C<kivLine_C> lines;
@@ -127,7 +128,15 @@ TEST_F(CheckFiles, WriteEveryFormat)
     JSONValue_C* init = new JSONValue_C(JSONObject);
     init->AddMember(L"title", new JSONValue_C(L"</script><b>&amp;"));
     page.m_head.variables.AddTail(new kivHtmlVar_S(L"var gvoInitOption", init));
+    // A folder name that an HTML parser would misread if the path stood raw.
+    page.m_head.scripts.AddTail(new kivHtmlFile_S(L"Tom&amp.files/x.js", 0));
     ASSERT_TRUE(page.Export());
+
+    kivWebMapOption_S older;
+    kivWebMapPage_C olderPage(&older, false);
+    olderPage.BeginPage(L"C:\\R&amp.D\\");
+    olderPage.EndPage();
+    ASSERT_TRUE(olderPage.Save(path(L"check_older.htm").c_str()));
 
     std::ostringstream json;
     json << "{\"tracks\":[" << tracks.str() << "],\"markers\":[" << markers.str() << "],\"waypoints\":" << 3

@@ -46,12 +46,12 @@ TEST_F(HtmlPage, EmptyPageHasTheFixedLines)
                     "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:v=\"urn:schemas-microsoft-com:vml\">\r\n"
                     "<head>\r\n"
                     "<meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\"/>\r\n"
-                    "<meta http-equiv=\"X-UA-Compatible\" content=\"IE=11,chrome=1\"/>\r\n"
-                    "<meta http-equiv=\"X-UA-Compatible\" content=\"IE=edge,chrome=1\"/>\r\n"
+                    "<meta http-equiv=\"X-UA-Compatible\" content=\"IE=11,chrome=1\">\r\n"
+                    "<meta http-equiv=\"X-UA-Compatible\" content=\"IE=edge,chrome=1\">\r\n"
                     "<title></title>\r\n"
                     "<script type=\"text/javascript\">\r\n//<![CDATA[\r\n"
                     "var gvoaMarkers = [];\r\nvar gvoaLines = [];\r\n"
-                    "//]]>\r\n</script>\r\n</head>\r\n<body>\r\n</body>\r\n</html>\r\n");
+                    "//]]>\r\n</script>\r\n</head>\r\n<body>\r\n</body>\r\n");
 }
 
 TEST_F(HtmlPage, MarkersSkipUnusablePositions)

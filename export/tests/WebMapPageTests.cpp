@@ -110,26 +110,27 @@ TEST(WebCmdArgs, SixFieldsOrNone)
     EXPECT_FALSE(flag);
 }
 
-TEST_F(WebMapPage, PointListBreaksEveryHundredItems)
+TEST_F(WebMapPage, PointListBreaksEveryHundredItemsAndKeepsEveryPoint)
 {
     std::vector<Pt> pts;
     for (int i = 0; i < 201; ++i)
         pts.push_back({8.0 + i * 0.001, 47.0, 0, 0, 0, 0, 0, 0});
-    pts[5].lon = 300; // not a position: left out
+    pts[5].lon = 300; // not a position, but the list takes every waypoint
     kivLine_C* line = Line(L"long", pts);
     kivWebMapOption_S options;
     kivWebMapPage_C page(&options, false);
     page.AddPointList(line);
     std::wstring text(page.GetText().GetText(), page.GetText().GetLength());
-    EXPECT_EQ(text.rfind(L"      [\r\n        new GLatLng(47.000000,8.000000), new GLatLng(", 0), 0u);
-    EXPECT_TRUE(Has(text, L"(47.000000,8.004000), new GLatLng(47.000000,8.006000)"));
-    // 200 items: besides the opening and closing ones, a break before item 100 only.
+    EXPECT_EQ(text.rfind(L"      [        new GLatLng(47.000000,8.000000), new GLatLng(", 0), 0u);
+    EXPECT_TRUE(Has(text, L"(47.000000,8.004000), new GLatLng(47.000000,300.000000), new GLatLng(47.000000,8.006000)"));
+    // 201 items: a break before items 100 and 200, and the closing one.
     size_t breaks = 0;
-    for (size_t p = 9; (p = text.find(L"\r\n", p)) != std::wstring::npos; ++p)
+    for (size_t p = 0; (p = text.find(L"\r\n", p)) != std::wstring::npos; ++p)
         ++breaks;
-    EXPECT_EQ(breaks, 2u);
-    EXPECT_TRUE(Has(text, L"(47.000000,8.100000)\r\n, new GLatLng(47.000000,8.101000)"));
-    EXPECT_EQ(text.substr(text.size() - 40), L"new GLatLng(47.000000,8.200000)\r\n      ]");
+    EXPECT_EQ(breaks, 3u);
+    EXPECT_TRUE(Has(text, L"(47.000000,8.099000)\r\n, new GLatLng(47.000000,8.100000)"));
+    const std::wstring tail = L"(47.000000,8.199000)\r\n, new GLatLng(47.000000,8.200000)\r\n      ]";
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 }
 
 TEST_F(WebMapPage, ShortLineRecordsAndTheirBounds)
@@ -162,4 +163,18 @@ TEST_F(WebMapPage, ShortLineRecordsAndTheirBounds)
                           L"'lev':\"\",'color':\"#112233\",'width':0,'minLat':46.000000,"));
     EXPECT_FALSE(Has(text, L"'distance'"));
     EXPECT_TRUE(Has(text, L"'minLat':46.000000,'minLon':8.000000,'maxLat':47.500000,'maxLon':9.500000,"));
+}
+
+TEST_F(WebMapPage, HeadEscapesTheProductFolderAndScriptAddressForAttributes)
+{
+    kivWebMapOption_S options;
+    options.apiKey = L"k&1";
+    kivWebMapPage_C page(&options, false);
+    page.BeginPage(L"C:\\R&amp.D\\");
+    std::wstring text(page.GetText().GetText(), page.GetText().GetLength());
+    EXPECT_TRUE(Has(text, L"<link rel=\"stylesheet\" href=\"C:\\R&amp;amp.D\\web\\js\\imgctrl\\lytebox.css\" "
+                          L"type=\"text/css\" media=\"screen\" />\r\n"));
+    EXPECT_TRUE(Has(text, L"maps?file=api&amp;v=2.140&amp;key=k&amp;1\" type=\"text/javascript\"></script>\r\n"));
+    EXPECT_TRUE(Has(
+        text, L"<script type=\"text/javascript\" src=\"C:\\R&amp;amp.D\\web\\js\\gmap\\nvgmapview.js\"></script>\r\n"));
 }

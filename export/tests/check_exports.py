@@ -3,11 +3,13 @@
 schema (xmllint), GPSBabel and Node. Usage: check_exports.py DIR SCHEMA"""
 import json
 import os
+import re
 import sys
 import xml.etree.ElementTree as ET
 import zipfile
 from datetime import datetime, timezone
 from html.parser import HTMLParser
+from urllib.parse import urldefrag, urljoin
 
 from readback import check, finish, run, same_points
 
@@ -47,6 +49,15 @@ all_points = sum(want_tracks, [])
 for name in ("check.gpx", "check_route.gpx", "check_desc.gpx", "check_antimeridian.gpx"):
     r = run(["xmllint", "--noout", "--nonet", "--schema", SCHEMA, os.path.join(DIR, name)])
     check(r.returncode == 0, f"{name} validates against GPX 1.1: {r.stderr.strip()}")
+# The extension type must stand in a namespace of its own: in the GPX
+# namespace the schema refuses it (extensions take only other namespaces).
+gpx = open(os.path.join(DIR, "check.gpx"), encoding="utf-8-sig").read()
+check("<extType xmlns=" in gpx, "check.gpx carries an extension type")
+bare = os.path.join(DIR, "check_bare_ext.gpx")
+with open(bare, "w", encoding="utf-8") as f:
+    f.write(re.sub(r'<extType xmlns="[^"]*">', "<extType>", gpx))
+r = run(["xmllint", "--noout", "--nonet", "--schema", SCHEMA, bare])
+check(r.returncode != 0, "an extension type without its namespace is refused by the GPX schema")
 tracks, routes, wpts = babel("gpx", os.path.join(DIR, "check.gpx"))
 check(len(tracks) == len(want_tracks), f"check.gpx: {len(tracks)} tracks")
 for i, (g, w) in enumerate(zip(tracks, want_tracks)):
@@ -63,11 +74,25 @@ check(len(tracks) == len(want_tracks), f"check.kml: {len(tracks)} tracks")
 for i, (g, w) in enumerate(zip(tracks, want_tracks)):
     same_points(f"check.kml track {i}", g, w, 1e-6, 0, with_time=False)
 tracks, _, wpts = babel("kml", os.path.join(DIR, "check_points.kml"))
+# Every style URL reaches a Style of the same document by the rules of URL
+# references: a bare "wpIcon" would name a file beside the document.
+kml_path = os.path.join(DIR, "check_points.kml")
+kml = ET.parse(kml_path).getroot()
+kns = {"k": kml.tag[1:].split("}")[0]}
+styles = {s.get("id") for s in kml.iter(f"{{{kns['k']}}}Style")}
+base = "file:///" + kml_path.replace(os.sep, "/").lstrip("/")
+urls = [u.text for u in kml.iter(f"{{{kns['k']}}}styleUrl")]
+check("#wpIcon" in urls and "#taIcon" in urls, f"check_points.kml style URLs {sorted(set(urls))}")
+for u in set(urls):
+    target, fragment = urldefrag(urljoin(base, u))
+    check(target == base and fragment in styles, f"style URL {u!r} reaches a Style of check_points.kml")
 check(len(tracks) == len(want_tracks), f"check_points.kml: {len(tracks)} tracks")
 timed = [p for p in wpts if p[3] is not None]
 same_points("check_points.kml timed points", timed, all_points, 1e-6, 999)
 
 # NMEA and CSV carry one run of points; GPSBabel makes one track of it.
+# Each fix opens with its GGA: with RMC first, GPSBabel gives every point
+# the position and altitude of the fix before it.
 tracks, _, _ = babel("nmea", os.path.join(DIR, "check.nmea"), ("-t",))
 same_points("check.nmea", sum(tracks, []), all_points, 2e-6, 10)
 tracks, _, _ = babel("unicsv", os.path.join(DIR, "check.csv"), ("-t",))
@@ -90,18 +115,21 @@ if os.path.exists(kmz):
 else:
     check(False, "check.kmz was written")
 
-# HTML page: well-formed, and its data script yields what was exported.
+# HTML page: parses as HTML, and its data script yields what was exported.
 page = os.path.join(DIR, "check.htm")
-r = run(["xmllint", "--noout", "--nonet", page])
-check(r.returncode == 0, f"check.htm is well-formed: {r.stderr.strip()}")
+r = run(["xmllint", "--html", "--noout", "--nonet", page])
+check(r.returncode == 0 and not r.stderr.strip(), f"check.htm parses as HTML: {r.stderr.strip()}")
 
 
 class Scripts(HTMLParser):
     def __init__(self):
         super().__init__()
-        self.inside, self.blocks = False, []
+        self.inside, self.blocks, self.sources = False, [], []
 
     def handle_starttag(self, tag, attrs):
+        link = dict(attrs).get("src") or (dict(attrs).get("href") if tag == "link" else None)
+        if link:
+            self.sources.append(link)
         if tag == "script" and not dict(attrs).get("src"):
             self.inside = True
             self.blocks.append("")
@@ -117,6 +145,13 @@ class Scripts(HTMLParser):
 
 parser = Scripts()
 parser.feed(open(page, encoding="utf-8-sig").read())
+check("Tom&amp.files/x.js" in parser.sources, f"check.htm script paths read back {parser.sources}")
+
+# The older page's product folder and script address, read back as HTML.
+older = Scripts()
+older.feed(open(os.path.join(DIR, "check_older.htm"), encoding="utf-16").read())
+check(len(older.sources) == 7 and all(s.startswith("C:\\R&amp.D\\") for s in older.sources if "maps?" not in s),
+      f"check_older.htm paths read back {older.sources}")
 data = [b for b in parser.blocks if "gvoaMarkers" in b]
 check(len(data) == 1, "check.htm has one data script")
 js = (data[0] if data else "") + "\nconsole.log(JSON.stringify({m: gvoaMarkers.filter(Boolean), " \
