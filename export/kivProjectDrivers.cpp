@@ -159,8 +159,7 @@ bool ExportProjectNMEA(kivProject_C*, const wchar_t* path, utList_C<kivLine_C>& 
                                uint32_t high, low;
                                double speed;
                                kivGeoPoint_C p = wp->GetGeoPoint();
-                               // A fix needs a position that NMEA can express.
-                               if (wp->GetGPSLog(high, low, speed) && p.IsValid())
+                               if (wp->GetGPSLog(high, low, speed))
                                {
                                    uint64_t time = kivTimeCount(high, low);
                                    double course = 0;

@@ -106,9 +106,13 @@ TEST_F(CheckFiles, WriteEveryFormat)
         first = false;
     }
     ViewPoint(lines.GetHead(), 3, pois.GetHead());
+    kivValD_C* descDef = ValD(L"Description", kivTypePOI);
+    kivValD_C* extDef = ValD(L"Kind", kivTypePOI);
+    Value(pois.GetHead(), descDef, L"front door");
+    Value(pois.GetHead(), extDef, L"home & work");
 
     auto path = [&](const wchar_t* name) { return dir + name; };
-    ASSERT_TRUE(ExportProjectGPX(project.get(), path(L"check.gpx").c_str(), &lines, &pois, nullptr, nullptr, 0, false,
+    ASSERT_TRUE(ExportProjectGPX(project.get(), path(L"check.gpx").c_str(), &lines, &pois, descDef, extDef, 0, false,
                                  false, 0));
     ASSERT_TRUE(ExportProjectGPX(project.get(), path(L"check_route.gpx").c_str(), &lines, nullptr, nullptr, nullptr, 5,
                                  true, false, 0));

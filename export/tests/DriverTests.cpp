@@ -145,18 +145,22 @@ TEST_F(Drivers, OnlyShownSkipsHiddenWaypoints)
     EXPECT_TRUE(Contains(gpx, "47.002000000"));
 }
 
-TEST_F(Drivers, NMEACourseComesFromThePreviousWaypoint)
+TEST_F(Drivers, NMEACourseComesFromThePreviousWaypointAndEveryLoggedWaypointIsAFix)
 {
     utList_C<kivLine_C> lines;
-    lines.AddTail(Line(
-        L"T", {{0, 0, 0, kT, 0, 0, 0, 0}, {1, 0, 0, kT + kSecond, 0, 0, 0, 0}, {1, 1, 0, kT + 2 * kSecond, 0, 0, 0, 0}},
-        kT));
+    lines.AddTail(Line(L"T",
+                       {{0, 0, 0, kT, 0, 0, 0, 0},
+                        {1, 0, 0, kT + kSecond, 0, 0, 0, 0},
+                        {1, 1, 0, kT + 2 * kSecond, 0, 0, 0, 0},
+                        {200, 1, 0, kT + 3 * kSecond, 0, 0, 0, 0}},
+                       kT));
     std::wstring path = folder + L"t.nmea";
     ASSERT_TRUE(ExportProjectNMEA(project.get(), path.c_str(), lines));
     std::string nmea = ReadBytes(path);
     EXPECT_TRUE(Contains(nmea, "$GPRMC,120000.00,A,0000.0000,N,00000.0000,E,0.000000,0.000000,030214,,*"));
     EXPECT_TRUE(Contains(nmea, "$GPRMC,120001.00,A,0000.0000,N,00100.0000,E,0.000000,90.000000,"));
     EXPECT_TRUE(Contains(nmea, "$GPRMC,120002.00,A,0100.0000,N,00100.0000,E,0.000000,0.000000,"));
+    EXPECT_TRUE(Contains(nmea, "$GPGGA,120003.00,0100.0000,N,20000.0000,E,1,00,"));
     EXPECT_TRUE(EndsWith(nmea, "$GPGSA,A,3,,,,,,,,,,,,,0.0,0.0,0.0*32\r\n"));
 }
 
@@ -222,6 +226,8 @@ TEST_F(Drivers, KMLWaypointsWithTimedPoints)
     EXPECT_TRUE(Contains(kml, "\t<Style id=\"wpIcon\">\r\n\t\t<IconStyle>\r\n\t\t\t<scale>0.70</scale>"));
     EXPECT_TRUE(Contains(kml, "\t<Style id=\"taIcon\">\r\n\t\t<IconStyle>\r\n\t\t\t<scale>1.00</scale>"));
     EXPECT_TRUE(Contains(kml, "<name>WayPoints</name>"));
+    EXPECT_TRUE(Contains(kml, "]]></description>\r\n\t\t\t<styleUrl>#wpIcon</styleUrl>\r\n"));
+    EXPECT_TRUE(Contains(kml, "<styleUrl>#taIcon</styleUrl>\r\n"));
     EXPECT_TRUE(Contains(kml, "<description><![CDATA[Time: 2014/02/03 12:00:05 \nSpeed: 36.000000]]></description>"));
     EXPECT_TRUE(Contains(kml, "\t<Placemark>\r\n\t\t<name>Stop</name>\r\n"));
     EXPECT_TRUE(Contains(kml, "<name>Points</name>"));
