@@ -507,17 +507,11 @@ bool ExifToolInfo_S::ReadFile(const wchar_t* path)
 // ---------------------------------------------------------------------------
 // POI values of the binding.
 
+// The project's own lookup, which the data model uses too: a second one
+// would create a second "Place Mark" type.
 kivType_C* GetPlaceMarkType(kivProject_C* project)
 {
-    if (!project || !project->IsOpen())
-        return nullptr;
-    utList_C<kivType_C> types;
-    project->GetSubTypes(types, nullptr);
-    utListNode_S* pos = types.GetHeadPosition();
-    while (kivType_C* type = utList_C<kivType_C>::GetNext(pos))
-        if (type->GetName() && !wcscmp(type->GetName(), L"Place Mark"))
-            return type;
-    return kivType_C::CreateType(project, L"Place Mark", L"placemark.png", nullptr, nullptr, 0, false);
+    return project ? project->GetPlaceMarkType() : nullptr;
 }
 
 bool IsAutobind(const kivPOI_C* poi)

@@ -600,6 +600,24 @@ TEST_F(Binding, TheBindRequestOfThePhotoListBindsAndTheManagerSendsWithItsId)
     EXPECT_EQ(sender, 77);
 }
 
+TEST_F(Binding, TheBindingAndTheProjectShareOnePlaceMarkType)
+{
+    CPhoto* photo = Add(L"pm.jpg", "2014:02:03 12:01:00");
+    ASSERT_NE(photo, nullptr);
+    mgr->Bind();
+    kivType_C* bound = GetPlaceMarkType(project.get());
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(project->GetPlaceMarkType(), bound);
+    EXPECT_EQ(bound->GetTypeUserFlag(), kivTypePOI);
+    utList_C<kivType_C> types;
+    project->GetSubTypes(types, nullptr);
+    int named = 0;
+    utListNode_S* pos = types.GetHeadPosition();
+    while (kivType_C* type = utList_C<kivType_C>::GetNext(pos))
+        named += type->GetName() && !wcscmp(type->GetName(), L"Place Mark");
+    EXPECT_EQ(named, 1);
+}
+
 TEST_F(Binding, PointsWithoutGpsRecordsBindNothingButPlacesFollow)
 {
     std::vector<Pt> pts = {{9.0, 48.0, 0, 0, 0, 0, 0, 0}, {9.1, 48.0, 0, 0, 0, 0, 0, 0}};
