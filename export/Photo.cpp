@@ -181,7 +181,7 @@ bool RunTool(const std::wstring& args, const std::wstring& folder)
         return false;
     SHELLEXECUTEINFOW info = {};
     info.cbSize = sizeof info;
-    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+    info.fMask = SEE_MASK_NOCLOSEPROCESS;
     info.lpVerb = L"Open";
     info.lpFile = tool.c_str();
     info.lpParameters = args.c_str();
@@ -189,12 +189,9 @@ bool RunTool(const std::wstring& args, const std::wstring& folder)
     info.nShow = SW_HIDE;
     if (!ShellExecuteExW(&info) || !info.hProcess)
         return false;
-    // A hung tool must not hang the program.
-    bool ended = WaitForSingleObject(info.hProcess, kExifToolTimeoutMs) == WAIT_OBJECT_0;
-    if (!ended)
-        TerminateProcess(info.hProcess, 1);
+    WaitForSingleObject(info.hProcess, INFINITE);
     CloseHandle(info.hProcess);
-    return ended;
+    return true;
 }
 
 // The tool's backup of a file it changed.
@@ -912,6 +909,28 @@ bool CPhoto::MakeThumbnail(const wchar_t* target, int size)
     return true;
 }
 
+namespace
+{
+
+// The thumbnail has the asked size also when that is larger than the image:
+// the library only shrinks, so a larger one is sampled pixel by pixel.
+bool ScaleTo(ZvImage& image, int width, int height)
+{
+    if (width <= image.GetWidth() && height <= image.GetHeight())
+        return image.Shrink(width, height);
+    ZvImage source = image;
+    if (!image.Allocate(width, height))
+        return false;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.SetPixel(x, y,
+                           source.GetPixel(int(int64_t(x) * source.GetWidth() / width),
+                                           int(int64_t(y) * source.GetHeight() / height)));
+    return true;
+}
+
+} // namespace
+
 const ZvImage* CPhoto::GetThumbnail(int height)
 {
     if (!m_thumbnail && height > 0)
@@ -920,9 +939,8 @@ const ZvImage* CPhoto::GetThumbnail(int height)
         if (image->Load(m_path.c_str()) && image->GetWidth())
         {
             int width = int(float(height) / (float(image->GetHeight()) / float(image->GetWidth())));
-            if (width > 0 && width <= image->GetWidth() && height <= image->GetHeight())
-                image->Shrink(width, height);
-            m_thumbnail = std::move(image);
+            if (width > 0 && ScaleTo(*image, width, height))
+                m_thumbnail = std::move(image);
         }
     }
     return m_thumbnail.get();

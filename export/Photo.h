@@ -53,7 +53,6 @@ bool RunExifToolW(const std::wstring& args);
 // Where the tool is looked for; tests point it elsewhere.
 std::wstring GetExifToolPath();
 void SetExifToolPath(const wchar_t* path);
-const DWORD kExifToolTimeoutMs = 60000;
 
 namespace Gdiplus
 {

@@ -346,12 +346,22 @@ TEST_F(PhotoFiles, ThumbnailsKeepTheAspectAndTheTags)
         CPhoto copy(thumb.c_str(), 0, 0, nullptr);
         EXPECT_EQ(copy.GetTime(), Count(2014, 2, 3, 12, 0, 0));
     }
-    CPhoto photo(Jpeg(L"small.jpg", Tags(), 400, 300).c_str(), 0, 0, nullptr);
-    ASSERT_TRUE(photo.SaveSmallThumbnail((folder + L"small_t.jpg").c_str()));
-    int w, h;
-    Size(folder + L"small_t.jpg", w, h);
-    EXPECT_EQ(w, 160);
-    EXPECT_EQ(h, 120);
+    // The small thumbnail is 120 high, also for a picture that is smaller.
+    struct
+    {
+        int w, h, tw;
+    } small[] = {{400, 300, 160}, {100, 80, 150}};
+    for (auto& c : small)
+    {
+        CPhoto photo(Jpeg((L"small" + std::to_wstring(c.w) + L".jpg").c_str(), Tags(), c.w, c.h).c_str(), 0, 0,
+                     nullptr);
+        std::wstring out = folder + L"small_t" + std::to_wstring(c.w) + L".jpg";
+        ASSERT_TRUE(photo.SaveSmallThumbnail(out.c_str()));
+        int w, h;
+        Size(out, w, h);
+        EXPECT_EQ(w, c.tw);
+        EXPECT_EQ(h, 120);
+    }
 }
 
 TEST(ExifToolOutput, ValuesAreTakenAsTheToolWritesThem)
