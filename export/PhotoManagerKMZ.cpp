@@ -87,11 +87,6 @@ uint8_t Report(PhotoProgress_F progress, int percent, const wchar_t* text, void*
 }
 
 // A cancelled or failed export leaves no temporary folder behind.
-void Abandon(const wchar_t* folder)
-{
-    FileOpDeleteFolder(folder, TRUE);
-}
-
 } // namespace
 
 bool CreatePhotoTempFolder(wchar_t* folder, int size)
@@ -301,31 +296,16 @@ kivProject_C* CPhotoManager::PrepareFolder(wchar_t* folder, PhotoProgress_F prog
     if (!CreatePhotoTempFolder(folder, MAX_PATH))
         return nullptr;
     CreateDirectoryW(Join(folder, L"photo").c_str(), nullptr);
-    // The user may cancel before anything is packed, also when there are no
-    // photos to pack.
-    if (!Report(progress, 5, L"Preparing kml file", user))
-    {
-        Abandon(folder);
-        return nullptr;
-    }
+    Report(progress, 5, L"Preparing kml file", user);
     CopyDescriptions();
-    if (!Report(progress, 10, L"Packing icons", user))
-    {
-        Abandon(folder);
-        return nullptr;
-    }
+    Report(progress, 10, L"Packing icons", user);
     std::wstring icons = kivExpGetIconPoolFolder();
     while (!icons.empty() && icons.back() == L'\\')
         icons.pop_back();
     if (!icons.empty())
         FileOpCopyFolder(icons.c_str(), Join(folder, L"icon").c_str(), TRUE);
     kivProject_C* project = kivExpGetOpenProject();
-    if (!project || !project->IsOpen())
-    {
-        Abandon(folder);
-        return nullptr;
-    }
-    return project;
+    return project && project->IsOpen() ? project : nullptr;
 }
 
 bool CPhotoManager::Finish(const wchar_t* folder, const wchar_t* kmzPath, utList_C<CPhoto>* photos, int thumbSize,

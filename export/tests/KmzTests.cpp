@@ -86,8 +86,39 @@ TEST_F(Kmz, WithoutAnOpenProjectNothingIsWritten)
     kivExpSetOpenProject(nullptr);
     std::wstring kmz = folder + L"none.kmz";
     utList_C<kivLine_C> lines;
+    std::vector<int> progress;
+    g_progress = &progress;
+    EXPECT_FALSE(CPhotoManager::GetInstance()->ExportKMZ(kmz.c_str(), &lines, nullptr, 240, Progress, nullptr, false));
+    EXPECT_FALSE(Exists(kmz));
+    EXPECT_EQ(progress, std::vector<int>({5, 10}));
+}
+
+TEST_F(Kmz, AnArchiveThatCannotBeMadeIsAFailedExport)
+{
+    utList_C<kivLine_C> lines;
+    std::wstring kmz = folder + L"no such folder\\trip.kmz";
     EXPECT_FALSE(CPhotoManager::GetInstance()->ExportKMZ(kmz.c_str(), &lines, nullptr, 240, nullptr, nullptr, false));
     EXPECT_FALSE(Exists(kmz));
+}
+
+TEST_F(Kmz, TheFirstTwoProgressStepsOnlyReport)
+{
+    struct Refuse
+    {
+        static uint8_t Call(int percent, const wchar_t*, void*)
+        {
+            g_progress->push_back(percent);
+            return 0;
+        }
+    };
+    std::vector<int> progress;
+    g_progress = &progress;
+    utList_C<kivLine_C> lines;
+    std::wstring kmz = folder + L"refused.kmz";
+    EXPECT_TRUE(
+        CPhotoManager::GetInstance()->ExportKMZ(kmz.c_str(), &lines, nullptr, 240, Refuse::Call, nullptr, false));
+    EXPECT_TRUE(Exists(kmz));
+    EXPECT_EQ(progress, std::vector<int>({5, 10, 98, 100}));
 }
 
 TEST_F(Kmz, EarthViewerLaunchFailsWithoutAViewer)
