@@ -62,6 +62,36 @@ TEST(TimeZoneList, LoadsTheSystemListInEnumerationOrder)
     }
 }
 
+TEST(TimeZoneList, AZoneKeyNameLongerThanItsFieldEndsTheList)
+{
+    // The local machine's keys, seen through a key of the test's own.
+    const wchar_t root[] = L"Software\\ZentrovaTests\\TimeZoneRoot";
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, root);
+    HKEY fake = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegCreateKeyExW(HKEY_CURRENT_USER, root, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &fake, nullptr));
+    // Enumerated by name: the long one comes between the other two.
+    for (const std::wstring& name : {std::wstring(L"Alpha"), std::wstring(255, L'M'), std::wstring(L"Zulu")})
+    {
+        HKEY zone = nullptr;
+        const std::wstring path = std::wstring(kZones) + L"\\" + name;
+        ASSERT_EQ(ERROR_SUCCESS,
+                  RegCreateKeyExW(fake, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &zone, nullptr));
+        RegSetValueExW(zone, L"Std", 0, REG_SZ, (const BYTE*)name.c_str(), DWORD((name.size() + 1) * sizeof(wchar_t)));
+        RegCloseKey(zone);
+    }
+    ASSERT_EQ(ERROR_SUCCESS, RegOverridePredefKey(HKEY_LOCAL_MACHINE, fake));
+    std::vector<TimeZoneInfo_S> zones;
+    const bool loaded = LoadTimeZoneList(zones);
+    RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
+    RegCloseKey(fake);
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, root);
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(1u, zones.size());
+    EXPECT_STREQ(L"Alpha", zones[0].szKeyName);
+    EXPECT_STREQ(L"Alpha", zones[0].szStdName);
+}
+
 TEST(TimeZoneList, FindsTheFirstExactMatch)
 {
     std::vector<TimeZoneInfo_S> zones;
