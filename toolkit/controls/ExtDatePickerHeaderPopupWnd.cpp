@@ -1,4 +1,5 @@
 #include "ExtDatePickerHeaderPopupWnd.h"
+#include "ExtLocalStatic.h"
 
 #include "ExtControlHelpers.h"
 #include "ExtDatePickerWnd.h"
@@ -18,7 +19,8 @@ CExtPaintManager* Pm()
 
 LPCTSTR PopupClass()
 {
-    static CString name;
+    static CExtLocalStatic<CString> s_name("date-picker header popup class");
+    CString& name = s_name.Get();
     if (name.IsEmpty())
         name = AfxRegisterWndClass(CS_SAVEBITS, ::LoadCursor(NULL, IDC_ARROW), NULL);
     return name;

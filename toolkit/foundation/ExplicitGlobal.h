@@ -47,6 +47,10 @@ public:
     }
 
     bool IsBuilt() const { return m_bBuilt; }
+    // True while the constructor or the destructor runs.
+    bool IsChanging() const { return m_bBuilding || m_bDestroying; }
+    // The object in the slot, also while it is being built or destroyed.
+    T& Current() { return *Ptr(); }
 
     // The object, or null while it is not built.
     T* Peek() { return m_bBuilt ? Ptr() : nullptr; }

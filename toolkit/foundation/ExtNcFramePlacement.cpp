@@ -2,6 +2,7 @@
 // commands, frame activation; CExtPmBridgeNC with the resynchronisation
 // after theme, display, paint-manager and composition changes.
 #include "ExtNcFrame.h"
+#include "ExtLocalStatic.h"
 
 #include <algorithm>
 #include <stdlib.h>
@@ -203,8 +204,9 @@ namespace
 // Pending one-shot resynchronisation timers of this thread's frames.
 CMap<UINT_PTR, UINT_PTR, CExtPmBridgeNC*, CExtPmBridgeNC*>& ResyncTimers()
 {
-    static CMap<UINT_PTR, UINT_PTR, CExtPmBridgeNC*, CExtPmBridgeNC*> timers;
-    return timers;
+    static CExtLocalStatic<CMap<UINT_PTR, UINT_PTR, CExtPmBridgeNC*, CExtPmBridgeNC*>> s_timers(
+        "frame resynchronisation timers");
+    return s_timers.Get();
 }
 } // namespace
 

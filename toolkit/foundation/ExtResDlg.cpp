@@ -1,4 +1,5 @@
 #include "ExtResDlg.h"
+#include "ExtLocalStatic.h"
 
 #include <afxpriv.h>
 
@@ -71,8 +72,8 @@ struct SheetFont
 // Made at the first dialog, so a program that shows none keeps no cache.
 SheetFont& SheetFontCache()
 {
-    static SheetFont cache;
-    return cache;
+    static CExtLocalStatic<SheetFont> s_cache("property-sheet font cache");
+    return s_cache.Get();
 }
 
 void ReadSheetFont(bool wizard)

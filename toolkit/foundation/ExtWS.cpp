@@ -223,17 +223,23 @@ void PaintBackground(CWnd* wnd, CDC& dc, COLORREF background)
         dc.FillSolidRect(&client, background != COLORREF(-1) ? background : pm->GetColor(1000, wnd));
 }
 
-HBRUSH FaceBrush(CWnd* wnd, HBRUSH& brush, COLORREF& made)
+FaceBrushCache::~FaceBrushCache()
+{
+    if (m_hBrush != NULL)
+        ::DeleteObject(m_hBrush);
+}
+
+HBRUSH FaceBrush(CWnd* wnd, FaceBrushCache& cache)
 {
     COLORREF colour = g_PaintManagerHolder->GetColor(1000, wnd);
-    if (brush == NULL || made != colour)
+    if (cache.m_hBrush == NULL || cache.m_made != colour)
     {
-        if (brush != NULL)
-            ::DeleteObject(brush);
-        brush = ::CreateSolidBrush(colour);
-        made = colour;
+        if (cache.m_hBrush != NULL)
+            ::DeleteObject(cache.m_hBrush);
+        cache.m_hBrush = ::CreateSolidBrush(colour);
+        cache.m_made = colour;
     }
-    return brush;
+    return cache.m_hBrush;
 }
 
 bool IsStaticControl(HWND control)

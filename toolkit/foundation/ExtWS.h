@@ -11,6 +11,7 @@
 
 #include <utility>
 
+#include "ExtLocalStatic.h"
 #include "ExtPopupSeam.h"
 #include "ExtWSGripper.h"
 #include "PaintManager.h"
@@ -36,8 +37,15 @@ bool OnNcMouse(CWnd* wnd, UINT message, WPARAM hit, BYTE& flags, UINT_PTR timerI
 int OnAltSpace(CWnd* wnd, const MSG* msg, BYTE& flags, UINT_PTR timerId);
 bool IsDialogLike(CWnd* wnd);
 void PaintBackground(CWnd* wnd, CDC& dc, COLORREF background);
+// A dialog class's face-colour brush and the colour it was made in.
+struct FaceBrushCache
+{
+    HBRUSH m_hBrush = NULL;
+    COLORREF m_made = COLORREF(-1);
+    ~FaceBrushCache();
+};
 // The face-colour brush, recreated when the colour changed.
-HBRUSH FaceBrush(CWnd* wnd, HBRUSH& brush, COLORREF& made);
+HBRUSH FaceBrush(CWnd* wnd, FaceBrushCache& cache);
 bool IsStaticControl(HWND control);
 } // namespace ExtWSImpl
 
@@ -117,9 +125,8 @@ protected:
     LRESULT OnPrintMessage(UINT message, WPARAM wParam, LPARAM lParam);
     HBRUSH SharedFaceBrush()
     {
-        static HBRUSH s_brush = NULL;
-        static COLORREF s_made = COLORREF(-1);
-        return ExtWSImpl::FaceBrush(this, s_brush, s_made);
+        static CExtLocalStatic<ExtWSImpl::FaceBrushCache> s_brush("dialog face brush");
+        return ExtWSImpl::FaceBrush(this, s_brush.Get());
     }
 };
 

@@ -4,6 +4,7 @@
 #include "ToolkitLifetime.h"
 
 #include "ExtCmdManager.h"
+#include "ExtLocalStatic.h"
 #include "PopupMenuSite.h"
 #include "PopupMenuWnd.h"
 #include "PopupTipWnd.h"
@@ -175,9 +176,12 @@ int ExtRegisterToolkitClasses()
 
 int ExtToolkitStartUp(ExtToolkitStartUpLog_t pfnLog)
 {
+    // The font-face cell's two marks first, empty until the first such cell
+    // loads them: the teardown destroys them after the paint manager.
+    BuildSlot(CExtGridCellFontFaceName::g_iconFontTypes[0], "font-face TrueType icon", pfnLog);
+    BuildSlot(CExtGridCellFontFaceName::g_iconFontTypes[1], "font-face printer icon", pfnLog);
     // The strings "False" and "True" of the grid cells are their class's
-    // statics (ExtGridCellCheck.cpp); the font-face cell draws no command
-    // icon, so it keeps no empty ones. The first glyph table is
+    // statics (ExtGridCellCheck.cpp). The first glyph table is
     // constant data of the paint manager, built with its one file before
     // any code runs (PaintGlyphs.cpp), its rotated glyphs after their sources.
 
@@ -238,9 +242,11 @@ int ExtToolkitStartUp(ExtToolkitStartUpLog_t pfnLog)
 
 void ExtToolkitTearDown(ExtToolkitTeardownLog_t pfnLog)
 {
-    // Group 1 is the function-local statics of toolkit parts (kept icons and
-    // strings, dialog GDI caches, the version lock, the sheet font cache):
-    // the run-time library destroys them after the program's exit.
+    // Group 1: the function-local objects of toolkit parts (kept icons and
+    // strings, dialog GDI caches, the sheet font cache), the latest first
+    // use first. Kept with CExtLocalStatic, because the run-time's exit list
+    // would destroy them after the paint manager they may still reach.
+    ExtDestroyLocalStatics(pfnLog);
 
     // Group 2. The second glyph table is constant data, destroyed after the
     // program's exit.
@@ -284,5 +290,8 @@ void ExtToolkitTearDown(ExtToolkitTeardownLog_t pfnLog)
 
     // Group 8, after the paint manager that draws with them: the first glyph
     // table, constant data destroyed after the program's exit; the grid
-    // cells' two strings go with the other statics after it.
+    // cells' two strings go with the other statics after it; the font-face
+    // cell's two marks, the reverse of their construction.
+    DestroySlot(CExtGridCellFontFaceName::g_iconFontTypes[1], 8, "font-face printer icon", pfnLog);
+    DestroySlot(CExtGridCellFontFaceName::g_iconFontTypes[0], 8, "font-face TrueType icon", pfnLog);
 }

@@ -2,6 +2,7 @@
 // colour popup of the drop-down button and the colour dialog of the
 // ellipsis. Texts and names are in ExtGridCellColorText.cpp.
 #include "ExtGridCellColor.h"
+#include "ExtLocalStatic.h"
 
 #include <cstdlib>
 
@@ -233,9 +234,9 @@ void CExtGridCellColor::PaintIcon(const CExtGridWnd& wndGrid, CDC& dc, const REC
     if ((GetStyleEx() & __EGCS_EX_UNDEFINED_ROLE) != 0 || IsEmpty())
     {
         dc.FillSolidRect(&rcIcon, const_cast<CExtGridWnd&>(wndGrid).GetThemeColor(COLOR_BTNFACE));
-        static const CExtPaintManager::GlyphRec question(9, 9, 2, kQuestionPixels);
+        static CExtLocalStatic<CExtPaintManager::GlyphRec> s_question("colour-cell question glyph");
         const COLORREF ink[2] = {0, RGB(0, 0, 0)};
-        g_PaintManagerHolder->PaintGlyphCentered(dc, rcIcon, question, ink);
+        g_PaintManagerHolder->PaintGlyphCentered(dc, rcIcon, s_question.Get(9, 9, 2, kQuestionPixels), ink);
     }
     else
         dc.FillSolidRect(&rcIcon, GetColor() & 0x00FFFFFF);

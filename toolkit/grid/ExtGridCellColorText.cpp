@@ -2,6 +2,7 @@
 // wins; a name keeps its first colour), and the nine text modes written and
 // read back.
 #include "ExtGridCellColor.h"
+#include "ExtLocalStatic.h"
 
 #include <algorithm>
 #include <map>
@@ -193,8 +194,8 @@ struct NameMaps
 
 const NameMaps& Maps()
 {
-    static const NameMaps* maps = new NameMaps; // lives to the process end
-    return *maps;
+    static CExtLocalStatic<NameMaps> s_maps("colour name maps");
+    return s_maps.Get();
 }
 
 BYTE Red(COLORREF c)

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "ExtGridCellCombo.h"
+#include "ExplicitGlobal.h"
+#include "paint/ExtCmdIcon.h"
 
 class CExtBitmap;
 
@@ -65,6 +67,11 @@ public:
     // The printer mark for an item of string output precision, else the
     // TrueType mark; null when it did not load.
     virtual const CExtBitmap* GetFontTypeGlyph(INT nIndex) const;
+
+    // The two marks (TrueType, printer), process-wide: built empty by the
+    // toolkit's start-up, loaded by the first font-face cell, destroyed by
+    // the teardown after the paint manager.
+    static CExtExplicitGlobal<CExtCmdIcon> g_iconFontTypes[2];
 
     HFONT GetListItemFont(const CExtGridWnd& wndGrid, INT nIndex) const override;
     CSize GetIconSize() const override;

@@ -11,6 +11,8 @@
 #include "paint/ExtBitmap.h"
 
 IMPLEMENT_SERIAL(CExtGridCellFontFaceName, CExtGridCellComboBox, VERSIONABLE_SCHEMA | 1)
+
+CExtExplicitGlobal<CExtCmdIcon> CExtGridCellFontFaceName::g_iconFontTypes[2];
 EXT_GRID_CELL_IMPLEMENT_CLONE(CExtGridCellFontFaceName)
 
 namespace
@@ -60,25 +62,22 @@ std::vector<BYTE> MarkImage(const char* const rows[kGlyphSize])
     return image;
 }
 
-// Loaded by the first font-face cell, kept to the process end.
-CExtBitmap* g_marks[2] = {NULL, NULL};
-
 void LoadMarks()
 {
     static const char* const* const rows[2] = {kTrueTypeRows, kPrinterRows};
     for (int i = 0; i < 2; ++i)
     {
-        if (g_marks[i] != NULL)
+        CExtCmdIcon& icon = CExtGridCellFontFaceName::g_iconFontTypes[i].Get();
+        if (!icon.IsEmpty())
             continue;
         const std::vector<BYTE> image = MarkImage(rows[i]);
-        CExtBitmap* mark = new CExtBitmap;
-        if (!mark->LoadFromBuffer(image.data(), (UINT)image.size(), true))
+        if (!icon.m_bmpNormal.LoadFromBuffer(image.data(), (UINT)image.size(), true))
         {
-            delete mark;
+            icon.m_bmpNormal.Empty();
             continue;
         }
-        mark->SetAlphaForColorRange(kGlyphKey, 0, 0);
-        g_marks[i] = mark;
+        icon.m_bmpNormal.SetAlphaForColorRange(kGlyphKey, 0, 0);
+        icon.OnIconChanged();
     }
 }
 
@@ -127,7 +126,8 @@ int CExtGridCellFontFaceName::OnEnumFontFace(const LOGFONT* pLogFont, const TEXT
 const CExtBitmap* CExtGridCellFontFaceName::GetFontTypeGlyph(INT nIndex) const
 {
     const bool printer = DataOutPrecision(GetItemData(nIndex)) == OUT_STRING_PRECIS;
-    return g_marks[printer ? 1 : 0];
+    const CExtCmdIcon* icon = g_iconFontTypes[printer ? 1 : 0].Peek();
+    return icon != NULL && !icon->IsEmpty() ? &icon->m_bmpNormal : NULL;
 }
 
 bool CExtGridCellFontFaceName::ItemLogFont(const CExtGridWnd& wndGrid, LPCTSTR sFace, DWORD dwData, LOGFONT& lf) const

@@ -1,8 +1,8 @@
 #include "ExtGridCellUpDown.h"
+#include "ExtLocalStatic.h"
 
 #include <algorithm>
 #include <climits>
-#include <mutex>
 
 #include "ExtGridWnd.h"
 #include "ToolkitArt.h"
@@ -103,11 +103,12 @@ CExtCmdIcon* CExtGridCellUpDownRectPart::EdgeIcon(int nEdge)
 {
     if (nEdge < 1 || nEdge > 4)
         return NULL;
-    // Made on first use and kept to the end of the program.
-    static CExtCmdIcon* icons = NULL;
-    static std::once_flag once;
-    std::call_once(once, [] { icons = new CExtCmdIcon[4]; });
-    CExtCmdIcon& icon = icons[nEdge - 1];
+    struct EdgeIcons
+    {
+        CExtCmdIcon m_icons[4];
+    };
+    static CExtLocalStatic<EdgeIcons> s_icons("rectangle-edge icons");
+    CExtCmdIcon& icon = s_icons.Get().m_icons[nEdge - 1];
     if (icon.IsEmpty())
     {
         icon.m_bmpNormal.LoadFromBuffer(g_arrGridRectPartEdgeIcons[nEdge - 1],

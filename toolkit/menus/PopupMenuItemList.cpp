@@ -1,6 +1,7 @@
 // The item interface of a popup menu: positions, texts, states, insertion,
 // removal, searching and export to a Win32 menu.
 #include "PopupMenuWnd.h"
+#include "ExtLocalStatic.h"
 
 #include "ExtCmdManager.h"
 #include "toolbars/ExtCustomizeCmdTreeNode.h"
@@ -9,7 +10,8 @@ namespace
 {
 CExtCmdIcon& SharedEmptyIcon()
 {
-    static CExtCmdIcon empty;
+    static CExtLocalStatic<CExtCmdIcon> s_empty("popup-menu empty icon");
+    CExtCmdIcon& empty = s_empty.Get();
     empty.Empty();
     return empty;
 }

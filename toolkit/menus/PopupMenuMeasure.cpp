@@ -2,6 +2,7 @@
 // buttons, tear-off bar, ribbon file-menu buttons, resize gripper), hit
 // testing and cursors; the item's status and screen tips.
 #include "PopupMenuWnd.h"
+#include "ExtLocalStatic.h"
 
 #include "ExtCmdManager.h"
 #include "ResourceManager.h"
@@ -21,8 +22,18 @@ int Scaled(CExtPaintManager* pm, int v, int axis)
 SIZE MeasureString(HFONT font, const CString& text, UINT flags)
 {
     // One screen-compatible DC for all measuring: asking for the screen DC
-    // per item made building large menus slow. It lives as long as the process.
-    static HDC dc = ::CreateCompatibleDC(NULL);
+    // per item made building large menus slow.
+    struct MeasureDC
+    {
+        HDC h = ::CreateCompatibleDC(NULL);
+        ~MeasureDC()
+        {
+            if (h != NULL)
+                ::DeleteDC(h);
+        }
+    };
+    static CExtLocalStatic<MeasureDC> s_dc("menu measuring DC");
+    const HDC dc = s_dc.Get().h;
     HGDIOBJ old = ::SelectObject(dc, font != NULL ? (HGDIOBJ)font : ::GetStockObject(DEFAULT_GUI_FONT));
     RECT r = {0, 0, 0, 0};
     ::DrawText(dc, text, text.GetLength(), &r, flags | DT_CALCRECT);
@@ -445,7 +456,8 @@ bool CExtPopupMenuWnd::CreatePopupWindow(CWnd* parent)
     const HWND hParent = parent != NULL ? parent->GetSafeHwnd() : NULL;
     if (::IsWindow(hParent))
         ::SendMessage(hParent, g_nMsgPrepareDesktopBk, (WPARAM)this, 0);
-    static CString wndClass;
+    static CExtLocalStatic<CString> s_wndClass("popup-menu window class");
+    CString& wndClass = s_wndClass.Get();
     if (wndClass.IsEmpty())
         wndClass = AfxRegisterWndClass(CS_SAVEBITS, ::LoadCursor(NULL, IDC_ARROW), ::GetSysColorBrush(COLOR_BTNFACE));
     DWORD exStyle = 0;

@@ -1,5 +1,6 @@
 // CExtReportGridWnd: group rows, their extra height, and the empty-view text.
 #include "ExtReportGridWnd.h"
+#include "ExtLocalStatic.h"
 
 #include <algorithm>
 
@@ -16,10 +17,11 @@ const INT kPreviewSpace = 4;
 
 CExtBitmap& CExtReportGridWnd::GetHeaderBitmap()
 {
-    static CExtBitmap s_bmp;
-    if (s_bmp.IsEmpty())
-        s_bmp.LoadFromBuffer(g_arrReportGridHeaderBitmap[0], (UINT)sizeof(g_arrReportGridHeaderBitmap[0]));
-    return s_bmp;
+    static CExtLocalStatic<CExtBitmap> s_bmp("report-grid header bitmap");
+    CExtBitmap& bmp = s_bmp.Get();
+    if (bmp.IsEmpty())
+        bmp.LoadFromBuffer(g_arrReportGridHeaderBitmap[0], (UINT)sizeof(g_arrReportGridHeaderBitmap[0]));
+    return bmp;
 }
 
 bool CExtReportGridWnd::GetRowExtraSpace(CExtReportGridItem* pItem, INT& nValue, bool bWhich)

@@ -1,6 +1,7 @@
 // The page container's records, page operations, window lifetime and the
 // default answers of its overridables.
 #include "ExtPageContainerWnd.h"
+#include "ExtLocalStatic.h"
 #include "ExtTabPaintAnswers.h"
 #include "paint/PaintGlyphs.h"
 
@@ -519,8 +520,9 @@ bool CExtPageContainerWnd::OnSetItemCursor(PAGE_ITEM_INFO*)
 
 const CExtPaintManager::GlyphRec* CExtPageContainerWnd::OnQueryExpandButtonGlyph(PAGE_ITEM_INFO*, bool expanded)
 {
-    static const CExtPaintManager::GlyphRec plus(9, 9, 2, kPlusPixels), minus(9, 9, 2, kMinusPixels);
-    return expanded ? &minus : &plus;
+    static CExtLocalStatic<CExtPaintManager::GlyphRec> s_plus("page-container plus glyph"),
+        s_minus("page-container minus glyph");
+    return expanded ? &s_minus.Get(9, 9, 2, kMinusPixels) : &s_plus.Get(9, 9, 2, kPlusPixels);
 }
 
 bool CExtPageContainerWnd::IsAnimationDisabled()

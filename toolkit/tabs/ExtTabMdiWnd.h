@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "ExtTabOneNoteWnd.h"
+#include "ExtLocalStatic.h"
 #include "HookSink.h"
 #include "PaintManager.h"
 
@@ -299,9 +300,10 @@ protected:
         if (child == NULL || !::IsWindow(child))
             return NULL;
         // One buffer per strip class, valid until the next call.
-        static CString s_text;
-        s_text = CExtTabMdiSupport::GetChildText(child);
-        return s_text;
+        static CExtLocalStatic<CString> s_text("MDI tab text");
+        CString& text = s_text.Get();
+        text = CExtTabMdiSupport::GetChildText(child);
+        return text;
     }
     void OnUpdateVisibility() override
     {

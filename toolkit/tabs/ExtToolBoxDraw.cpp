@@ -1,6 +1,7 @@
 // The tool box's drawing: background, group captions, items, expand glyphs
 // and the classic mode's arrow buttons. Drawing changes no state.
 #include "ExtToolBoxWnd.h"
+#include "ExtLocalStatic.h"
 
 #include <algorithm>
 
@@ -267,9 +268,9 @@ void CExtToolBoxWnd::OnPaintExpandGlyph(Item*, const RECT&, const RECT& glyphRec
         }
         return;
     }
-    static const CExtPaintManager::GlyphRec plus(9, 9, 3, kPlus), minus(9, 9, 3, kMinus);
+    static CExtLocalStatic<CExtPaintManager::GlyphRec> s_plus("tool-box plus glyph"), s_minus("tool-box minus glyph");
     const COLORREF colors[3] = {0, pm->GetColor(1015, this), pm->GetColor(5, this)};
-    pm->PaintGlyphCentered(dc, glyphRect, expanded ? minus : plus, colors);
+    pm->PaintGlyphCentered(dc, glyphRect, expanded ? s_minus.Get(9, 9, 3, kMinus) : s_plus.Get(9, 9, 3, kPlus), colors);
 }
 
 void CExtToolBoxWnd::OnPaintScrollButtonBackground(CDC& dc, const RECT& rect)

@@ -1,6 +1,7 @@
 // CExtBarButton: ids, style, text, icon, hosted control, menu, child
 // buttons and the command-node binding.
 #include "ExtBarButton.h"
+#include "ExtLocalStatic.h"
 
 #include "ExtCmdIcon.h"
 #include "ExtCmdManager.h"
@@ -315,8 +316,8 @@ CExtCmdIcon& CExtBarButton::GetIconOrEmpty() const
     CExtCmdIcon* icon = GetIconPtr();
     if (icon != NULL)
         return *icon;
-    static CExtCmdIcon* s_empty = new CExtCmdIcon; // lives as long as the process
-    return *s_empty;
+    static CExtLocalStatic<CExtCmdIcon> s_empty("bar-button empty icon");
+    return s_empty.Get();
 }
 
 void CExtBarButton::SetRect(const RECT& rc)

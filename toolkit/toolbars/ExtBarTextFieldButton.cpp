@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ExtBarTextFieldButton.h"
+#include "ExtLocalStatic.h"
 
 #include "ExtCmdManager.h"
 #include "ExtControlBar.h"
@@ -29,9 +30,8 @@ void DefaultWaitIdle()
 
 const CString& LayoutSample()
 {
-    static const CString sample(
-        _T("AaBbCcDdEeFfGgHhIiJjKkLlMmNnOoPpQqRrSsTtUuVvWwXxYyZz0123456789;[]{}\\/=+-_*&^%$#@!~"));
-    return sample;
+    static CExtLocalStatic<CString> s_sample("text-field layout sample");
+    return s_sample.Get(_T("AaBbCcDdEeFfGgHhIiJjKkLlMmNnOoPpQqRrSsTtUuVvWwXxYyZz0123456789;[]{}\\/=+-_*&^%$#@!~"));
 }
 
 void ShowStatus(CExtBarButton& button, UINT id)

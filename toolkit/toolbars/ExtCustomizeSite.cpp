@@ -4,6 +4,7 @@
 // and drag and drop ExtCustomizeSiteMode.cpp, the extension hooks'
 // defaults ExtCustomizeSiteHooks.cpp.
 #include "ExtCustomizeSite.h"
+#include "ExtLocalStatic.h"
 
 #include <afxext.h>
 
@@ -68,8 +69,8 @@ bool IsSiteOwnCommand(UINT id)
 std::mutex g_liveSitesLock;
 std::set<const Site*>& LiveSites()
 {
-    static std::set<const Site*> sites;
-    return sites;
+    static CExtLocalStatic<std::set<const Site*>> s_sites("live customization sites");
+    return s_sites.Get();
 }
 
 // A site-made root node named after its category.

@@ -4,6 +4,8 @@
 #include "ToolkitLifetime.h"
 
 #include "ExtCmdManager.h"
+#include "ExtLocalStatic.h"
+#include "ExtResDlg.h"
 #include "ExtNamedColors.h"
 #include "HookSink.h"
 #include "HookSpy.h"
@@ -15,11 +17,14 @@
 #include "PopupTipWnd.h"
 #include "SoundPlayer.h"
 #include "controls/ExtIPAddressCtrl.h"
+#include "grid/ExtGridCellFont.h"
+#include "reportgrid/ExtReportGridWnd.h"
 #include "toolbars/ExtCustomizeSite.h"
 
 #include <afxwin.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -70,7 +75,9 @@ bool AnyBuilt()
            CExtSoundPlayer::g_SoundLock.IsBuilt() || g_PopupMenuSiteSlot.IsBuilt() ||
            CExtPopupMenuWnd::g_listAllMenus.IsBuilt() || CExtPopupMenuWnd::g_mapFocusChanges.IsBuilt() ||
            CExtPopupMenuTipWnd::g_listAllTips.IsBuilt() || CExtIPAddressCtrl::g_listIPAddressCtrls.IsBuilt() ||
-           CExtCustomizeSite::g_mapTopLevelParents.IsBuilt();
+           CExtCustomizeSite::g_mapTopLevelParents.IsBuilt() ||
+           CExtGridCellFontFaceName::g_iconFontTypes[0].IsBuilt() ||
+           CExtGridCellFontFaceName::g_iconFontTypes[1].IsBuilt() || ExtCountLocalStatics() != 0;
 }
 
 class ToolkitLifetimeTest : public testing::Test
@@ -112,11 +119,11 @@ TEST_F(ToolkitLifetimeTest, StartUpBuildsInTheToolkitOrderAndOnlyOnce)
 {
     ExtToolkitStartUp(&LogConstruction);
     const std::vector<std::string> expected = {
-        "paint manager holder",    "shared bitmap",           "control-bar data",       "sound-player lock",
-        "popup-menu site",         "sound-player event",      "tip-window list",        "popup-menu map",
-        "popup-menu list",         "sound-player holder",     "command manager holder", "resource manager holder",
-        "IP-address control list", "window-class cursors",    "hook-spy list",          "hook-chain map",
-        "customization-site map",  "animation parameter sets"};
+        "font-face TrueType icon", "font-face printer icon",  "paint manager holder",    "shared bitmap",
+        "control-bar data",        "sound-player lock",       "popup-menu site",         "sound-player event",
+        "tip-window list",         "popup-menu map",          "popup-menu list",         "sound-player holder",
+        "command manager holder",  "resource manager holder", "IP-address control list", "window-class cursors",
+        "hook-spy list",           "hook-chain map",          "customization-site map",  "animation parameter sets"};
     EXPECT_EQ(expected, g_built);
     // A second start-up keeps what exists.
     CExtPaintManager::CExtPaintManagerAutoPtr* holder = g_PaintManagerHolderSlot.Peek();
@@ -205,17 +212,15 @@ TEST_F(ToolkitLifetimeTest, TeardownRunsInOrderAndThePaintManagerOutlivesTheMana
         {5, "popup-menu map"},           {5, "tip-window list"},
         {5, "sound-player event"},       {5, "sound-player lock"},
         {6, "control-bar data"},         {6, "shared bitmap"},
-        {7, "paint manager holder"}};
+        {7, "paint manager holder"},     {8, "font-face printer icon"},
+        {8, "font-face TrueType icon"}};
     ASSERT_EQ(expected.size(), g_log.size());
     for (size_t i = 0; i < expected.size(); i++)
     {
         EXPECT_EQ(expected[i].first, g_log[i].nGroup) << i;
         EXPECT_EQ(expected[i].second, g_log[i].strObject) << i;
         // Every object before the paint manager holder goes while it exists.
-        if (g_log[i].nGroup < 7)
-        {
-            EXPECT_TRUE(g_log[i].bPaintManagerAlive) << g_log[i].strObject;
-        }
+        EXPECT_EQ(g_log[i].nGroup <= 7, g_log[i].bPaintManagerAlive) << g_log[i].strObject;
     }
     // The resource manager goes first of the managers, then the command manager.
     EXPECT_TRUE(g_log[5].bCmdManagerAlive);
@@ -316,9 +321,198 @@ TEST_F(ToolkitLifetimeTest, TeardownDestroysOnlyWhatWasBuilt)
     EXPECT_TRUE(g_log.empty());
 }
 
+TEST_F(ToolkitLifetimeTest, TheFontFaceCellsMarksAreBuiltEmptyLoadedByTheFirstCellAndOutliveThePaintManager)
+{
+    ExtToolkitStartUp();
+    for (CExtExplicitGlobal<CExtCmdIcon>& slot : CExtGridCellFontFaceName::g_iconFontTypes)
+    {
+        ASSERT_TRUE(slot.IsBuilt());
+        EXPECT_TRUE(slot.Peek()->IsEmpty());
+    }
+    {
+        CExtGridCellFontFaceName cell;
+        ASSERT_GT(cell.GetItemCount(), 0);
+        for (CExtExplicitGlobal<CExtCmdIcon>& slot : CExtGridCellFontFaceName::g_iconFontTypes)
+        {
+            ASSERT_FALSE(slot.Peek()->IsEmpty());
+            EXPECT_EQ(CSize(11, 11), slot.Peek()->m_bmpNormal.GetSize());
+        }
+        // An item of string output precision shows the printer mark, others the TrueType one.
+        cell.AddString(_T("Printer face"), CExtGridCellFontFaceName::PackFaceData(ANSI_CHARSET, OUT_STRING_PRECIS, 0));
+        cell.AddString(_T("Outline face"), CExtGridCellFontFaceName::PackFaceData(ANSI_CHARSET, OUT_TT_PRECIS, 0));
+        const int count = cell.GetItemCount();
+        EXPECT_EQ(&CExtGridCellFontFaceName::g_iconFontTypes[1].Peek()->m_bmpNormal, cell.GetFontTypeGlyph(count - 2));
+        EXPECT_EQ(&CExtGridCellFontFaceName::g_iconFontTypes[0].Peek()->m_bmpNormal, cell.GetFontTypeGlyph(count - 1));
+    }
+    // The marks stay loaded when their cell is gone.
+    EXPECT_FALSE(CExtGridCellFontFaceName::g_iconFontTypes[0].Peek()->IsEmpty());
+
+    ExtToolkitTearDown(&LogDestruction);
+    ASSERT_GE(g_log.size(), 3u);
+    const size_t n = g_log.size();
+    EXPECT_EQ("paint manager holder", g_log[n - 3].strObject);
+    EXPECT_EQ("font-face printer icon", g_log[n - 2].strObject);
+    EXPECT_EQ("font-face TrueType icon", g_log[n - 1].strObject);
+    EXPECT_FALSE(g_log[n - 1].bPaintManagerAlive);
+    EXPECT_FALSE(AnyBuilt());
+}
+
+TEST_F(ToolkitLifetimeTest, ExitDestroysTheSheetFontCacheOnlyWhenADialogAskedForIt)
+{
+    for (bool asked : {false, true})
+    {
+        ExtToolkitStartUp();
+        if (asked)
+        {
+            CString face;
+            WORD size = 0;
+            GetPropertySheetFont(false, face, size);
+        }
+        g_log.clear();
+        ExtToolkitTearDown(&LogDestruction);
+        const bool destroyed = std::any_of(g_log.begin(), g_log.end(),
+                                           [](const Destruction& d)
+                                           { return d.nGroup == 1 && d.strObject == "property-sheet font cache"; });
+        EXPECT_EQ(asked, destroyed);
+        EXPECT_EQ(0, ExtCountLocalStatics());
+    }
+}
+
+// A kept object that reaches the paint manager while it is destroyed, as
+// the kept icons and caches of the toolkit may.
+struct CProbe
+{
+    int* pDestroyed;
+    FILE* pOut;
+    CProbe(int* destroyed, FILE* out) : pDestroyed(destroyed), pOut(out) {}
+    CProbe(const CProbe&) = delete;
+    ~CProbe()
+    {
+        ++*pDestroyed;
+        fprintf(pOut, "probe destroyed, paint manager %d, command manager %d\n",
+                (int)g_PaintManagerHolderSlot.IsBuilt(), (int)g_CmdManagerHolderSlot.IsBuilt());
+    }
+};
+
+const wchar_t kExitChildSwitch[] = L"--exit-order-child";
+FILE* g_exitOut = NULL;
+int g_probeDestroyed = 0;
+
+void WriteExitReport()
+{
+    fprintf(g_exitOut, "at exit: probe destroyed %d, kept objects %d\n", g_probeDestroyed, ExtCountLocalStatics());
+    fclose(g_exitOut);
+}
+
+void LogToExitFile(int nGroup, LPCSTR strObject)
+{
+    fprintf(g_exitOut, "%d %s, paint manager %d\n", nGroup, strObject, (int)g_PaintManagerHolderSlot.IsBuilt());
+}
+
+// The child: a program's life in short, from start-up to the run-time's exit.
+int RunExitChild(const wchar_t* strOutPath)
+{
+    g_exitOut = _wfopen(strOutPath, L"w");
+    if (g_exitOut == NULL)
+        return 2;
+    // Before anything else, so it runs after every other exit-list entry.
+    atexit(&WriteExitReport);
+    ExtToolkitStartUp();
+    CString face;
+    WORD size = 0;
+    GetPropertySheetFont(false, face, size);
+    {
+        CExtPopupMenuWnd menu;
+        menu.GetItemIcon(0);
+    }
+    CExtReportGridWnd::GetHeaderBitmap();
+    {
+        CExtGridCellFontFaceName cell;
+    }
+    static CExtLocalStatic<CProbe> s_probe("probe");
+    s_probe.Get(&g_probeDestroyed, g_exitOut);
+    ExtToolkitTearDown(&LogToExitFile);
+    fprintf(g_exitOut, "teardown done\n");
+    return 0;
+}
+
+std::vector<std::string> ExitChildLines(std::string& why)
+{
+    wchar_t exe[MAX_PATH], temp[MAX_PATH];
+    ::GetModuleFileNameW(NULL, exe, MAX_PATH);
+    ::GetTempPathW(MAX_PATH, temp);
+    std::wstring out = std::wstring(temp) + L"zv_exit_order_" + std::to_wstring(::GetCurrentProcessId()) + L".txt";
+    std::wstring cmd = L"\"" + std::wstring(exe) + L"\" " + kExitChildSwitch + L" \"" + out + L"\"";
+    STARTUPINFOW si = {sizeof(si)};
+    PROCESS_INFORMATION pi = {};
+    std::vector<std::string> lines;
+    if (!::CreateProcessW(NULL, &cmd[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
+    {
+        why = "CreateProcess failed, error " + std::to_string(::GetLastError());
+        return lines;
+    }
+    ::WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD code = 1;
+    ::GetExitCodeProcess(pi.hProcess, &code);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    why = "exit code " + std::to_string(code);
+    FILE* f = _wfopen(out.c_str(), L"r");
+    if (f == NULL)
+        return lines;
+    char line[256];
+    while (fgets(line, sizeof line, f) != NULL)
+        lines.push_back(std::string(line, strcspn(line, "\r\n")));
+    fclose(f);
+    ::DeleteFileW(out.c_str());
+    return lines;
+}
+
+TEST(ToolkitExit, KeptObjectsGoFirstLatestFirstUseFirstWhileThePaintManagerExistsAndNothingIsLeftForTheExitList)
+{
+    std::string why;
+    const std::vector<std::string> lines = ExitChildLines(why);
+    ASSERT_FALSE(lines.empty()) << why;
+    EXPECT_EQ("exit code 0", why);
+    auto at = [&](const std::string& text) { return std::find(lines.begin(), lines.end(), text) - lines.begin(); };
+    const std::vector<std::string> firstUseOrder = {
+        "1 property-sheet font cache, paint manager 1", "1 popup-menu empty icon, paint manager 1",
+        "1 report-grid header bitmap, paint manager 1", "1 probe, paint manager 1"};
+    for (size_t i = 0; i < firstUseOrder.size(); ++i)
+    {
+        ASSERT_LT(at(firstUseOrder[i]), (ptrdiff_t)lines.size()) << firstUseOrder[i];
+        if (i > 0)
+        {
+            EXPECT_LT(at(firstUseOrder[i]), at(firstUseOrder[i - 1])) << firstUseOrder[i];
+        }
+    }
+    // The probe's destructor ran right after its line, with both managers there.
+    EXPECT_EQ(at("1 probe, paint manager 1") + 1, at("probe destroyed, paint manager 1, command manager 1"));
+    // Every kept object went before anything of the later groups.
+    ptrdiff_t lastKept = -1, firstLater = (ptrdiff_t)lines.size();
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        if (lines[i].compare(0, 2, "1 ") == 0)
+            lastKept = (ptrdiff_t)i;
+        else if (lines[i].size() > 2 && lines[i][0] >= '2' && lines[i][0] <= '8' && lines[i][1] == ' ')
+            firstLater = std::min(firstLater, (ptrdiff_t)i);
+    }
+    EXPECT_LT(lastKept, firstLater);
+    const ptrdiff_t paintManager = at("7 paint manager holder, paint manager 1");
+    EXPECT_LT(paintManager, at("8 font-face printer icon, paint manager 0"));
+    EXPECT_LT(paintManager, at("8 font-face TrueType icon, paint manager 0"));
+    // The run-time's exit list destroys none of them again.
+    EXPECT_EQ("teardown done", lines[lines.size() - 2]);
+    EXPECT_EQ("at exit: probe destroyed 1, kept objects 0", lines.back());
+}
+
 int main(int argc, char** argv)
 {
     AfxWinInit(::GetModuleHandle(NULL), NULL, ::GetCommandLine(), SW_SHOWNORMAL);
+    int wargc = 0;
+    LPWSTR* wargv = ::CommandLineToArgvW(::GetCommandLineW(), &wargc);
+    if (wargc == 3 && wcscmp(wargv[1], kExitChildSwitch) == 0)
+        return RunExitChild(wargv[2]);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
