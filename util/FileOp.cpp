@@ -68,39 +68,12 @@ bool IsStrictAncestor(const std::wstring& dir, LPCWSTR folder)
     return n + 2 <= m && _wcsnicmp(dir.c_str(), folder, n) == 0 && folder[n] == L'\\';
 }
 
-// The folder itself or a folder below it (a trailing backslash of the
-// folder does not count).
-bool IsInside(const std::wstring& dir, LPCWSTR folder)
-{
-    size_t m = wcslen(folder);
-    while (m > 0 && folder[m - 1] == L'\\')
-        --m;
-    return m > 0 && dir.size() >= m && _wcsnicmp(dir.c_str(), folder, m) == 0 && (dir.size() == m || dir[m] == L'\\');
-}
-
-std::wstring CurrentDirectory()
-{
-    wchar_t buf[MAX_PATH + 1] = {};
-    DWORD n = GetCurrentDirectoryW(MAX_PATH + 1, buf);
-    return n == 0 || n > MAX_PATH ? std::wstring() : std::wstring(buf);
-}
-
-// Runs a folder operation outside the folder: the current directory moves
-// out of it only when it lies inside, and comes back afterwards whenever it
-// still exists (the operation failed), so no operation leaves every later
-// relative path of the program resolving elsewhere.
+// The folder may be deleted or moved: the current directory goes up out of
+// it, and a directory elsewhere goes up to the first level below its drive.
 BOOL OutsideFolder(LPCWSTR folder, UINT func, LPCWSTR from, LPCWSTR to, UINT flags)
 {
-    std::wstring saved = CurrentDirectory();
     FileOpLeaveFolder(folder);
-    BOOL ok = ShellOperation(func, from, to, flags);
-    if (!saved.empty() && _wcsicmp(saved.c_str(), CurrentDirectory().c_str()) != 0)
-    {
-        DWORD a = GetFileAttributesW(saved.c_str());
-        if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY))
-            SetCurrentDirectoryW(saved.c_str());
-    }
-    return ok;
+    return ShellOperation(func, from, to, flags);
 }
 
 } // namespace
@@ -136,9 +109,6 @@ void FileOpLeaveFolder(LPCWSTR folder)
     if (n == 0 || n > MAX_PATH)
         return;
     std::wstring cur(buf);
-    // A current directory outside the folder is in nobody's way.
-    if (!IsInside(cur, folder))
-        return;
     while (!IsStrictAncestor(cur, folder))
     {
         if (IsDriveForm(cur))

@@ -147,55 +147,53 @@ TEST_F(FileOpTest, MoveFolderLeavesItFirst)
     EXPECT_EQ(0, _wcsicmp(m_dir.Path().c_str(), CurrentDir().c_str()));
 }
 
-TEST_F(FileOpTest, LeavingAFolderMovesOnlyACurrentDirectoryInsideIt)
+// The current directory climbs until it stands above the folder, or at the
+// first level below its drive when no ancestor of it is above the folder.
+TEST_F(FileOpTest, LeavingAFolderClimbsAboveItOrToTheFirstLevelBelowTheDrive)
 {
-    std::wstring other = m_dir / L"other";
-    CreateDirectoryW(other.c_str(), NULL);
-    CreateDirectoryW((other + L"\\deep").c_str(), NULL);
-    ASSERT_TRUE(SetCurrentDirectoryW((other + L"\\deep").c_str()));
-    FileOpLeaveFolder((m_dir / L"ws\\tmp").c_str());
-    EXPECT_EQ(0, _wcsicmp((other + L"\\deep").c_str(), CurrentDir().c_str()));
-    // A folder whose name only starts like the current directory's.
-    FileOpLeaveFolder((other + L"\\de").c_str());
-    EXPECT_EQ(0, _wcsicmp((other + L"\\deep").c_str(), CurrentDir().c_str()));
-
-    FileOpLeaveFolder((other + L"\\deep\\").c_str());
-    EXPECT_EQ(0, _wcsicmp(other.c_str(), CurrentDir().c_str()));
+    std::wstring base = m_dir.Path();
+    std::wstring firstLevel = base.substr(0, base.find(L'\\', 3));
+    for (LPCWSTR sub : {L"ws", L"ws\\tmp", L"ws\\tmp\\sub", L"other", L"other\\deep"})
+        CreateDirectoryW((base + L"\\" + sub).c_str(), NULL);
+    struct Case
+    {
+        std::wstring cwd, folder, expected;
+    } cases[] = {
+        {base + L"\\ws\\tmp\\sub", base + L"\\ws\\tmp", base + L"\\ws"},
+        {base + L"\\other\\deep", base + L"\\ws\\tmp", base},
+        {base + L"\\other\\deep", L"Q:\\ws\\tmp", firstLevel},
+        // A folder whose name only starts like the current directory's.
+        {base + L"\\other\\deep", base + L"\\other\\de", base + L"\\other"},
+        {base + L"\\other\\deep", base + L"\\other\\deep\\", base + L"\\other"},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(SetCurrentDirectoryW(c.cwd.c_str()));
+        FileOpLeaveFolder(c.folder.c_str());
+        EXPECT_EQ(0, _wcsicmp(c.expected.c_str(), CurrentDir().c_str())) << c.cwd << L" / " << c.folder;
+    }
 }
 
-// Every later relative path depends on it: no folder operation leaves the
-// current directory changed, unless it stood in a folder that is now gone.
-TEST_F(FileOpTest, FolderOperationsKeepTheCurrentDirectory)
+// The current directory leaves the folder before the shell is called and
+// stays where it went, whether the operation succeeds or fails.
+TEST_F(FileOpTest, FolderOperationsLeaveTheCurrentDirectoryAboveTheFolder)
 {
     std::wstring here = m_dir / L"here";
     CreateDirectoryW(here.c_str(), NULL);
     ASSERT_TRUE(SetCurrentDirectoryW(here.c_str()));
-    std::wstring overlong = m_dir / std::wstring(300, L'x');
-
     std::wstring src = MakeSource();
     ASSERT_TRUE(FileOpMoveFolder(src.c_str(), (m_dir / L"moved").c_str(), TRUE));
-    EXPECT_EQ(0, _wcsicmp(here.c_str(), CurrentDir().c_str()));
-    FileOpMoveFolder(src.c_str(), (m_dir / L"again").c_str(), TRUE); // gone
-    EXPECT_EQ(0, _wcsicmp(here.c_str(), CurrentDir().c_str()));
-    ASSERT_TRUE(FileOpDeleteFolder((m_dir / L"moved").c_str(), TRUE));
-    EXPECT_EQ(0, _wcsicmp(here.c_str(), CurrentDir().c_str()));
-    FileOpDeleteFolder((m_dir / L"moved").c_str(), TRUE); // gone
-    EXPECT_EQ(0, _wcsicmp(here.c_str(), CurrentDir().c_str()));
+    EXPECT_EQ(0, _wcsicmp(m_dir.Path().c_str(), CurrentDir().c_str()));
 
-    // Standing inside a folder whose move or delete fails: back where it was.
+    ASSERT_TRUE(SetCurrentDirectoryW(here.c_str()));
+    ASSERT_TRUE(FileOpDeleteFolder((m_dir / L"moved").c_str(), TRUE));
+    EXPECT_EQ(0, _wcsicmp(m_dir.Path().c_str(), CurrentDir().c_str()));
+
     src = MakeSource();
     ASSERT_TRUE(SetCurrentDirectoryW((src + L"\\sub").c_str()));
-    EXPECT_FALSE(FileOpMoveFolder(src.c_str(), overlong.c_str(), TRUE));
-    EXPECT_EQ(0, _wcsicmp((src + L"\\sub").c_str(), CurrentDir().c_str()));
-    HANDLE held = CreateFileW((src + L"\\sub\\c.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    BOOL deleted = FileOpDeleteFolder(src.c_str(), TRUE);
-    CloseHandle(held);
-    if (!deleted)
-    {
-        EXPECT_TRUE(PathExists(src + L"\\sub\\c.txt"));
-        EXPECT_EQ(0, _wcsicmp((src + L"\\sub").c_str(), CurrentDir().c_str()));
-    }
+    EXPECT_FALSE(FileOpMoveFolder(src.c_str(), (m_dir / std::wstring(300, L'x')).c_str(), TRUE));
+    EXPECT_TRUE(PathExists(src + L"\\sub\\c.txt"));
+    EXPECT_EQ(0, _wcsicmp(m_dir.Path().c_str(), CurrentDir().c_str()));
 }
 
 TEST_F(FileOpTest, OverlongPathsAreRefused)
