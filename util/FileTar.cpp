@@ -152,8 +152,7 @@ CFileTar::~CFileTar() {}
 void CFileTar::SetBaseFolder(const wchar_t* path)
 {
     m_baseFolder = path ? path : L"";
-    // An empty base stays empty: names are then relative to the current folder.
-    if (!m_baseFolder.empty() && m_baseFolder.back() != L'\\')
+    if (m_baseFolder.empty() || m_baseFolder.back() != L'\\')
         m_baseFolder += L'\\';
 }
 

@@ -132,6 +132,8 @@ TEST_F(FileTarTest, BaseFolderGetsBackslash)
     EXPECT_STREQ(L"C:\\data\\", tar.GetBaseFolder());
     tar.SetBaseFolder(L"C:\\data\\");
     EXPECT_STREQ(L"C:\\data\\", tar.GetBaseFolder());
+    tar.SetBaseFolder(L"");
+    EXPECT_STREQ(L"\\", tar.GetBaseFolder());
 }
 
 TEST_F(FileTarTest, SaveChecksEveryFileBeforeWriting)
