@@ -129,6 +129,17 @@ TEST_F(StdioFileExTest, CodePageOutput)
     EXPECT_EQ("ab", Written(binaryWrite, 1252, {L"a", L"", L"b"}));
 }
 
+// A code page that refuses the conversion flags or the default character
+// (UTF-7 refuses both) would otherwise write nothing and read empty lines:
+// the user's text would be lost without a word.
+TEST_F(StdioFileExTest, CodePagesThatRefuseTheConversionFlagsStillKeepTheText)
+{
+    const UINT binaryWrite = CFile::modeCreate | CFile::modeWrite | CFile::typeBinary;
+    EXPECT_EQ("h+AOk-llo\r\n", Written(binaryWrite, 65000, {L"h\x00E9llo\r\n"}));
+    typedef std::vector<std::wstring> Lines_;
+    EXPECT_EQ((Lines_{L"h\x00E9llo", L"z"}), Lines("h+AOk-llo\r\nz", CFile::modeRead | CFile::typeBinary, 65000));
+}
+
 TEST_F(StdioFileExTest, ReadsUnicodeFileWithMark)
 {
     const std::string bytes("\xFF\xFE"
