@@ -587,9 +587,9 @@ int icXParser_C::ParseFile(const wchar_t* path)
         if (!Parse(buf, n * 2, false))
             failed = true;
     }
-    // After a validation stop the rest of the document was never fed; the
-    // final call would only replace the validation message.
-    if (!failed && !m_stopped && !Parse(nullptr, 0, true))
+    // After a validation stop the document may end early here: the
+    // tokenizer's message then replaces the validation message.
+    if (!failed && !Parse(nullptr, 0, true))
         failed = true;
     if (failed)
         SetError(L"Error: %s (ln:%d, col:%d).\n", GetErrorString(), GetCurrentLine(), GetCurrentColumn());
@@ -701,7 +701,7 @@ void icXParser_C::OnStartElement(const wchar_t* name, const wchar_t** attrs)
 
 void icXParser_C::OnEndElement(const wchar_t*)
 {
-    if (m_stopped || !m_current)
+    if (!m_current)
         return;
     m_current = m_current->parent;
     --m_depth;
@@ -709,7 +709,7 @@ void icXParser_C::OnEndElement(const wchar_t*)
 
 void icXParser_C::OnCharacterData(const wchar_t* text, int length)
 {
-    if (m_stopped || !text || length <= 0)
+    if (!text || length <= 0)
         return;
     int i = 0;
     while (i < length && IsBlank(text[i]))

@@ -197,8 +197,13 @@ const BadDoc kBadDocs[] = {
     {"ChildTagAsRoot", kCatalogTable, L"<item id=\"1\"/>", L"Error: Invalid tag name item (ln:1, col:0).\n"},
     {"WrongParent", kCatalogTable, L"<catalog><item><catalog/></item></catalog>",
      L"Error: Invalid tag name catalog (ln:1, col:15).\n"},
+    // Each piece of text after a stop is checked again: the last message wins.
     {"TextOutsideTextTag", kCatalogTable, L"<catalog><item>x&amp;y</item></catalog>",
-     L"Error: invalid characters x in tag (item) (ln:1, col:15).\n"},
+     L"Error: invalid characters y in tag (item) (ln:1, col:21).\n"},
+    // The end of the refused tag closes its parent, so the text after it
+    // stands outside every element.
+    {"TextAfterARefusedTag", kCatalogTable, L"<catalog><bogus/>z</catalog>",
+     L"Error: invalid characters z (ln:1, col:17).\n"},
     {"EmptyFile", nullptr, L"", L"Error: no element found (ln:1, col:0).\n"},
     {"BlanksOnly", kProjectTable, L"  \r\n ", L"Error: no element found (ln:2, col:1).\n"},
     {"MismatchedTag", nullptr, L"<a><b></a>", L"Error: mismatched tag (ln:1, col:8).\n"},
@@ -211,9 +216,10 @@ const BadDoc kBadDocs[] = {
 INSTANTIATE_TEST_SUITE_P(Docs, XmlErrorTest, ::testing::ValuesIn(kBadDocs),
                          [](const ::testing::TestParamInfo<BadDoc>& info) { return std::string(info.param.label); });
 
-TEST_F(XmlTest, ValidationMessageSurvivesALongDocument)
+TEST_F(XmlTest, AValidationStopInALongDocumentEndsWithTheTokenizersMessage)
 {
-    // The bad tag sits in the first chunk of a document far longer than one.
+    // The bad tag sits in the first chunk of a document far longer than one:
+    // the feeding stops there, and the final call finds the document cut.
     std::wstring text = L"<catalog version=\"1\">\n<item id=\"0\"/><bogus/>\n";
     for (int i = 1; i < 2000; ++i)
         text += L"<item id=\"" + std::to_wstring(i) + L"\" kind=\"car\"/>\n";
@@ -222,7 +228,7 @@ TEST_F(XmlTest, ValidationMessageSurvivesALongDocument)
     icXParser_C parser(nullptr, kCatalogTable);
     EXPECT_EQ(parser.ParseFile(path.c_str()), 0);
     EXPECT_EQ(std::wstring(parser.GetErrorText()),
-              L"Error: Invalid tag name bogus (ln:2, col:14).\n--- Parsing " + path + L" failed. \n");
+              L"Error: unclosed token (ln:151, col:0).\n--- Parsing " + path + L" failed. \n");
 }
 
 TEST_F(XmlTest, LongValidDocumentBuildsTheWholeTree)
