@@ -67,17 +67,29 @@ wchar_t* utStrNCpyW(wchar_t* target, const wchar_t* source, int n)
     return wcsncpy(target, source, size_t(n));
 }
 
-// Appending nothing leaves the target as it is.
+// A null source makes the target an empty text, as the copies do.
 wchar_t* utStrCatW(wchar_t* target, const wchar_t* source)
 {
-    if (!target || !source)
+    if (!target)
         return target;
+    if (!source)
+    {
+        *target = 0;
+        return target;
+    }
     return wcscat(target, source);
 }
 
 wchar_t* utStrNCatW(wchar_t* target, const wchar_t* source, int n)
 {
-    if (!target || !source || n <= 0)
+    if (!target)
+        return target;
+    if (!source)
+    {
+        *target = 0;
+        return target;
+    }
+    if (n <= 0)
         return target;
     return wcsncat(target, source, size_t(n));
 }

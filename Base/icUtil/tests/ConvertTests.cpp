@@ -50,8 +50,10 @@ TEST(StrFunc, NullSafeHelpers)
     char a[8] = "xyz";
     EXPECT_STREQ(utStrCpyA(a, nullptr), "");
     wchar_t w[16] = L"keep";
-    EXPECT_STREQ(utStrCatW(w, nullptr), L"keep"); // appending nothing keeps the text
     EXPECT_STREQ(utStrNCatW(w, L"er!", 2), L"keeper");
+    EXPECT_STREQ(utStrNCatW(w, nullptr, 2), L""); // a null source empties the target
+    wcscpy(w, L"keep");
+    EXPECT_STREQ(utStrCatW(w, nullptr), L"");
     EXPECT_STREQ(utStrNCpyW(w, L"abc", 0), L"");
     EXPECT_TRUE(utStrEqualW(L"AbC", L"aBc", true));
     EXPECT_FALSE(utStrEqualW(L"\u00C9", L"\u00E9", true));
