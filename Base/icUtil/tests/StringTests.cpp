@@ -45,6 +45,27 @@ TEST(utString, ConstructAssignAppend)
     EXPECT_EQ(utString_C(L"  -42x").ToInt(), -42);
 }
 
+// The length follows what the new buffer holds. A length left at the old
+// text's would let the next append write behind the end of the smaller
+// buffer and read units that were never there.
+TEST(utString, ReserveLeavesALengthThatFitsTheNewBuffer)
+{
+    utString_C s(L"0123456789");
+    s.Reserve(2, false);
+    EXPECT_EQ(0, s.GetLength());
+    s.Append(L"x");
+    EXPECT_STREQ(L"x", s.GetText());
+
+    utString_C kept(L"ab");
+    wchar_t* buffer = kept.Reserve(8, true);
+    EXPECT_EQ(2, kept.GetLength());
+    EXPECT_STREQ(L"ab", buffer);
+    wcscpy(buffer + 2, L"cdef");
+    kept.SetLength(6);
+    kept.Append(L"g");
+    EXPECT_STREQ(L"abcdefg", kept.GetText());
+}
+
 TEST(utString, GetAtClampsIndex)
 {
     utString_C s(L"abc");
