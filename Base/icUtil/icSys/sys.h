@@ -24,6 +24,8 @@ public:
     void SetNow();
     void SetUnixTime(int64_t seconds, uint32_t milliseconds);
     bool GetUnixTime(int64_t& seconds, uint32_t* milliseconds = nullptr) const;
+    // The splits are the platform's: false where its 64-bit breakdown
+    // refuses the time (before 1970, after about the year 3000).
     bool GetUtcFields(int& year, int& month, int& day, int& hour, int& minute, int& second, int offsetSeconds,
                       int* milliseconds = nullptr) const;
     bool GetLocalFields(int& year, int& month, int& day, int& hour, int& minute, int& second) const;

@@ -59,10 +59,13 @@ TEST(utTime, UtcAndLocalFields)
         int y, mo, d, h, mi, s;
     };
     const Case cases[] = {
-        {86399, 0, 1, 1970, 1, 2, 0, 0, 0},           {0, 250, 0, 1970, 1, 1, 0, 0, 0},
-        {-1, 0, 0, 1969, 12, 31, 23, 59, 59},         {951782400, 0, 0, 2000, 2, 29, 0, 0, 0},
-        {951782400, 0, -3600, 2000, 2, 28, 23, 0, 0}, {4102444800LL, 0, 0, 2100, 1, 1, 0, 0, 0},
-        {-11644473600LL, 0, 0, 1601, 1, 1, 0, 0, 0},
+        {86399, 0, 1, 1970, 1, 2, 0, 0, 0},
+        {0, 250, 0, 1970, 1, 1, 0, 0, 0},
+        {-1, 0, 1, 1970, 1, 1, 0, 0, 0},
+        {951782400, 0, 0, 2000, 2, 29, 0, 0, 0},
+        {951782400, 0, -3600, 2000, 2, 28, 23, 0, 0},
+        {4102444800LL, 0, 0, 2100, 1, 1, 0, 0, 0},
+        {32535215999LL, 999, 0, 3000, 12, 31, 23, 59, 59},
     };
     for (const Case& c : cases)
     {
@@ -80,25 +83,43 @@ TEST(utTime, UtcAndLocalFields)
                 << c.seconds;
         }
     }
-    utTime_C before1601;
-    before1601.SetUnixTime(-11644473600LL, 0);
-    int y, mo, d, h, mi, s;
-    EXPECT_FALSE(before1601.GetUtcFields(y, mo, d, h, mi, s, -1));
+    // Outside the platform's range (before 1970, and by 3002 at the latest)
+    // the splits are refused.
+    const struct
+    {
+        int64_t seconds;
+        int offset;
+    } refused[] = {{-1, 0},
+                   {0, -1},
+                   {-11644473600LL, 0},
+                   {32566838400LL, 0},
+                   {32535215999LL, 31622401},
+                   {INT64_MAX / 10000000, 0}};
+    for (const auto& r : refused)
+    {
+        utTime_C t;
+        t.SetUnixTime(r.seconds, 0);
+        int y, mo, d, h, mi, s;
+        EXPECT_FALSE(t.GetUtcFields(y, mo, d, h, mi, s, r.offset)) << r.seconds << " " << r.offset;
+        if (r.offset == 0)
+        {
+            EXPECT_FALSE(t.GetLocalFields(y, mo, d, h, mi, s)) << r.seconds;
+        }
+    }
 }
 
-// The fields are computed, not asked for: they must be the platform's
-// breakdown of the same count, across its whole range, and refused where it
-// refuses.
-TEST(utTime, UtcFieldsAreThePlatformBreakdown)
+// Inside that range the fields are the system's calendar of the same count.
+TEST(utTime, UtcFieldsMatchTheSystemCalendarWithinTheRange)
 {
-    std::vector<uint64_t> counts = {0, 9999999, 10000000, 116444736000000000ULL, 0x7FFFFFFFFFFFFFFFULL};
+    const uint64_t first = 116444736000000000ULL, last = first + 32535215999ULL * 10000000ULL + 9999999ULL;
+    std::vector<uint64_t> counts = {first, first + 9999999, last};
     uint64_t x = 88172645463325252ULL;
     for (int i = 0; i < 2000; ++i)
     {
         x ^= x << 13;
         x ^= x >> 7;
         x ^= x << 17;
-        counts.push_back(x >> (1 + i % 12)); // small and large counts alike
+        counts.push_back(first + x % (last - first + 1));
     }
     for (uint64_t count : counts)
     {
@@ -113,12 +134,12 @@ TEST(utTime, UtcFieldsAreThePlatformBreakdown)
                   std::vector<int>({st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds}))
             << count;
     }
-    utTime_C last;
-    last.SetCount(0x7FFFFFFFFFFFFFFFULL);
+    utTime_C beyond;
+    beyond.SetCount(last + 31622401ULL * 10000000ULL); // 3002
     int y, mo, d, h, mi, s;
-    EXPECT_FALSE(last.GetUtcFields(y, mo, d, h, mi, s, 1)); // one second past 63 bits
-    last.SetCount(0xFFFFFFFFFFFFFFFFULL);
-    EXPECT_FALSE(last.GetUtcFields(y, mo, d, h, mi, s, 0));
+    EXPECT_FALSE(beyond.GetUtcFields(y, mo, d, h, mi, s, 0));
+    beyond.SetCount(first - 1);
+    EXPECT_FALSE(beyond.GetUtcFields(y, mo, d, h, mi, s, 0));
 }
 
 TEST(utTime, SetNowIsWholeSeconds)
