@@ -123,11 +123,10 @@ void CHistoryCombo::SaveHistory(BOOL bAddCurrent)
     if (m_strSection.IsEmpty())
         return;
     CWinApp* pApp = AfxGetApp();
-    CString sCurrent;
-    GetWindowText(sCurrent);
     if (bAddCurrent)
     {
-        CString sTrimmed(sCurrent);
+        CString sTrimmed;
+        GetWindowText(sTrimmed);
         sTrimmed.Trim();
         if (!sTrimmed.IsEmpty())
             AddString(sTrimmed);
@@ -146,8 +145,13 @@ void CHistoryCombo::SaveHistory(BOOL bAddCurrent)
             break;
         pApp->WriteProfileString(m_strSection, ItemKey(n), NULL);
     }
+    // Read only now: the added text was selected, so it is stored trimmed.
     if (m_bSaveCurrent)
+    {
+        CString sCurrent;
+        GetWindowText(sCurrent);
         pApp->WriteProfileString(m_strSection, CurrentKey(), sCurrent);
+    }
 }
 
 void CHistoryCombo::ClearHistory(BOOL bDeleteFromProfile)

@@ -123,7 +123,8 @@ TEST_F(HistoryCombo, TheCurrentTextKeyFollowsPrefixAndCurrentKey)
         CHistoryCombo fresh;
         ASSERT_TRUE(fresh.Create(WS_CHILD | CBS_DROPDOWN, CRect(0, 0, 100, 100), &parent, 1003));
         fresh.LoadHistory(kSection, c.prefix, TRUE, c.currentKey);
-        fresh.SetWindowText(L"C:\\now");
+        // Stored as it was added: trimmed.
+        fresh.SetWindowText(L"  C:\\now ");
         fresh.SaveHistory(TRUE);
         for (LPCTSTR key : {L"Folder", L"Now", L"Last", L"0000"})
             EXPECT_EQ(c.storedUnder && lstrcmp(key, c.storedUnder) == 0 ? CString(L"C:\\now") : CString(),
