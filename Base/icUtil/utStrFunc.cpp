@@ -390,11 +390,14 @@ template <class C> static C* ThreadBuffer(std::vector<C>& buffer, size_t units)
     return buffer.data();
 }
 
+// utA2W and utFoldAccentsW share one wide buffer: each overwrites the
+// other's last result (folding that result in place is fine).
+static thread_local std::vector<wchar_t> g_wideBuffer;
+
 const wchar_t* utFoldAccentsW(const wchar_t* text)
 {
-    static thread_local std::vector<wchar_t> buffer;
     size_t n = size_t(utStrLenW(text));
-    wchar_t* out = ThreadBuffer(buffer, n);
+    wchar_t* out = ThreadBuffer(g_wideBuffer, n);
     for (size_t i = 0; i < n; ++i)
         out[i] = utFoldAccent(text[i]);
     out[n] = 0;
@@ -414,9 +417,8 @@ const char* utW2A(const wchar_t* text)
 
 const wchar_t* utA2W(const char* text)
 {
-    static thread_local std::vector<wchar_t> buffer;
     size_t n = size_t(utStrLenA(text));
-    wchar_t* out = ThreadBuffer(buffer, n);
+    wchar_t* out = ThreadBuffer(g_wideBuffer, n);
     for (size_t i = 0; i < n; ++i)
         out[i] = wchar_t(static_cast<unsigned char>(text[i]));
     out[n] = 0;

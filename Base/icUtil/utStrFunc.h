@@ -43,7 +43,8 @@ void utFree(void* p);
 
 // ---- character conversion (8-bit text is Latin-1) ----
 // The returned texts live in per-thread buffers that grow with the input;
-// each is overwritten by the next call of the same function on that thread.
+// each is overwritten by the next call of the same function on that thread,
+// and utA2W and utFoldAccentsW share theirs.
 wchar_t utFoldAccent(wchar_t unit);
 const wchar_t* utFoldAccentsW(const wchar_t* text);
 char utNarrowChar(wchar_t unit);
