@@ -94,7 +94,7 @@ icSys_C::~icSys_C()
 
 const wchar_t* utGetModuleFolder()
 {
-    static thread_local wchar_t folder[MAX_PATH + 1];
+    static wchar_t folder[1024];
     wchar_t path[MAX_PATH + 1];
     int nameIndex = 0;
     if (ModulePath(path, nameIndex))

@@ -62,7 +62,7 @@ private:
     wchar_t* m_spare;
 };
 
-// Folder of the running executable with its trailing backslash (per-thread
-// buffer keeping the last result).
+// Folder of the running executable with its trailing backslash (one
+// process-wide buffer keeping the last result).
 const wchar_t* utGetModuleFolder();
 int64_t utClock();

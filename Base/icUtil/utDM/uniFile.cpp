@@ -181,7 +181,8 @@ int utUniFile_C::ReadLine(wchar_t*& line)
         line = nullptr;
         return -1;
     }
-    static thread_local std::vector<wchar_t> buffer(256);
+    // Grows past 8192 units for a longer line.
+    static std::vector<wchar_t> buffer(8192);
     size_t n = 0;
     for (;;)
     {

@@ -41,8 +41,9 @@ public:
 
     // Reading: UTF-16 files unit by unit; UTF-8 files are decoded to UTF-16.
     wchar_t ReadChar(); // 0 at the end, 0xFFFF when not open for reading
-    // Line up to LF (not stored) in a per-thread buffer; -1 and null when not
-    // open for reading.
+    // Line up to LF (not stored) in one process-wide buffer, overwritten by
+    // the next call: files are read this way on one thread at a time. -1 and
+    // null when not open for reading.
     int ReadLine(wchar_t*& line);
     int ReadUnits(wchar_t* buffer, int n);
     int ReadBytes(void* buffer, int n);
@@ -174,3 +175,9 @@ private:
 };
 
 bool utWriteFile(const wchar_t* path, int n, const void* bytes);
+
+// The allocation the three buffers grow with (malloc unless replaced).
+// A failed growth keeps the data and fails the append; tests put in an
+// allocation that fails to see it. Returns the one replaced.
+typedef void* (*utBufferAlloc_F)(size_t bytes);
+utBufferAlloc_F utSetBufferAlloc(utBufferAlloc_F alloc);
