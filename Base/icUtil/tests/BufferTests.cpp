@@ -113,3 +113,45 @@ TEST(utTextBuffer, AppendsItsOwnTextWhileGrowing)
     buffer.Append(buffer.GetText(), buffer.GetLength()); // grows past 8192 units
     EXPECT_EQ(std::wstring(buffer.GetText()), half + half);
 }
+
+// Emptying a buffer whose growth failed (capacity 0, as a bare resize would
+// leave it) loses the text built so far, and an append after that writes
+// past the new block at the old length. The data stays and the append fails.
+TEST(Buffers, AFailedGrowthKeepsTheDataAndFailsTheAppend)
+{
+    struct FailingAlloc
+    {
+        FailingAlloc() : old(utSetBufferAlloc([](size_t) -> void* { return nullptr; })) {}
+        ~FailingAlloc() { utSetBufferAlloc(old); }
+        utBufferAlloc_F old;
+    };
+    std::wstring units(8000, L't');
+    std::string bytes(20000, 'b');
+
+    utTextBuffer_C text(0);
+    ASSERT_TRUE(text.Append(units.c_str()));
+    utFileBuf_C file(2);
+    ASSERT_TRUE(file.Append(int(bytes.size()), bytes.data()));
+    utByteBuf_C serial;
+    ASSERT_TRUE(serial.Append(60, bytes.data()));
+    {
+        FailingAlloc failing;
+        EXPECT_FALSE(text.Append(units.c_str()));
+        EXPECT_FALSE(text.AppendLine(units.c_str()));
+        EXPECT_FALSE(file.Append(int(bytes.size()), bytes.data()));
+        EXPECT_FALSE(serial.Append(10, bytes.data()));
+    }
+    EXPECT_EQ(8000, text.GetLength());
+    EXPECT_EQ(8192, text.GetCapacity());
+    EXPECT_EQ(units, std::wstring(text.GetText()));
+    EXPECT_EQ(20000, file.GetLength());
+    EXPECT_EQ(bytes, std::string(reinterpret_cast<const char*>(file.GetData()), file.GetLength()));
+    EXPECT_EQ(60, serial.GetLength());
+    EXPECT_EQ(64, serial.GetCapacity());
+
+    // With memory back, the appends go on after the kept data.
+    EXPECT_TRUE(text.Append(L"x"));
+    EXPECT_EQ(units + L"x", std::wstring(text.GetText()));
+    EXPECT_TRUE(serial.Append(10, bytes.data()));
+    EXPECT_EQ(70, serial.GetLength());
+}

@@ -13,6 +13,8 @@ namespace
 const int kTextStep = 8192;  // units
 const int kFileStep = 20480; // bytes
 
+utBufferAlloc_F g_alloc = &malloc;
+
 // Resizes a block keeping its contents and zero-filling the new part; null
 // (with the old block untouched) when no memory could be had.
 void* Regrow(void* block, size_t oldBytes, size_t newBytes, bool zeroFill = true)
@@ -21,7 +23,7 @@ void* Regrow(void* block, size_t oldBytes, size_t newBytes, bool zeroFill = true
         return realloc(block, newBytes);
     // Not realloc: the platform's heap moves a large block with a plain
     // byte copy, most of the time of a text of a hundred megabytes.
-    void* grown = malloc(newBytes);
+    void* grown = g_alloc(newBytes);
     if (!grown)
         return nullptr;
     if (block)
@@ -33,6 +35,13 @@ void* Regrow(void* block, size_t oldBytes, size_t newBytes, bool zeroFill = true
 }
 
 } // namespace
+
+utBufferAlloc_F utSetBufferAlloc(utBufferAlloc_F alloc)
+{
+    utBufferAlloc_F old = g_alloc;
+    g_alloc = alloc ? alloc : &malloc;
+    return old;
+}
 
 // ---- utTextBuffer_C ----
 
