@@ -81,13 +81,18 @@ protected:
     }
     bool WorkspaceHas(LPCWSTR name) { return IsFolder(CombinePath(Workspace(), name, false)); }
     // A current directory of the test's own, beside the temporary folder the
-    // import unpacks into, so that a walk up from it would show.
+    // import unpacks into. Before that folder is deleted the current
+    // directory goes up until it stands above it: to the temporary path.
     CString StandInOwnFolder()
     {
         CString here = m_pack.Sub(L"here");
         CreateDirectoryW(here, nullptr);
         SetCurrentDirectoryW(here);
-        return CurrentDir();
+        wchar_t temp[MAX_PATH + 1] = {};
+        GetTempPathW(MAX_PATH + 1, temp);
+        CString above = temp;
+        above.TrimRight(L'\\');
+        return above;
     }
     void TearDown() override
     {
@@ -105,10 +110,10 @@ TEST_F(NvmImportTest, PackedTripBecomesATripInTheNextFreeTrackFile)
     ASSERT_FALSE(nvm.IsEmpty());
     CString other;
     ASSERT_TRUE(NewTrackFile(other)); // TrackFile_2
-    CString cwd = StandInOwnFolder();
+    CString above = StandInOwnFolder();
 
     ASSERT_TRUE(CSportUser::ImportNvmFile(nvm, m_user, CSportObj::Medical));
-    EXPECT_STREQ(cwd, CurrentDir());
+    EXPECT_STREQ(above, CurrentDir());
     EXPECT_TRUE(WorkspaceHas(L"TrackFile_3"));
     ASSERT_EQ(1, m_user->GetTrackCount());
     CSportTrack* trip = m_user->GetTracks().GetHead();
@@ -137,7 +142,7 @@ TEST_F(NvmImportTest, BadArchivesImportNothingAndLeaveNothing)
     ASSERT_TRUE(WriteZip(absolute, {{"nvuser.nvx", nvx}, {"C:/zv_escaped.txt", "x"}}));
     CString rooted = m_pack.Sub(L"rooted.nvm");
     ASSERT_TRUE(WriteZip(rooted, {{"/zv_escaped.txt", "x"}}));
-    CString cwd = StandInOwnFolder();
+    CString above = StandInOwnFolder();
 
     for (const CString& nvm : {notZip, traversal, deeper, absolute, rooted, noLine, m_pack.Sub(L"missing.nvm")})
     {
@@ -145,7 +150,7 @@ TEST_F(NvmImportTest, BadArchivesImportNothingAndLeaveNothing)
         EXPECT_FALSE(CSportUser::ImportNvmFile(nvm, m_user, 0));
         EXPECT_FALSE(WorkspaceHas(L"TrackFile_3"));
         EXPECT_EQ(0, m_user->GetTrackCount());
-        EXPECT_STREQ(cwd, CurrentDir());
+        EXPECT_STREQ(above, CurrentDir());
     }
     wchar_t temp[MAX_PATH + 1] = {};
     GetTempPathW(MAX_PATH + 1, temp);
