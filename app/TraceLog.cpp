@@ -11,7 +11,9 @@ const wchar_t kStartLine[] = L">> Start debug dumping\n";
 const wchar_t kEndLine[] = L">> End of debug dumping\n";
 
 // Exclusive: a second process of the same minute finds the file held.
-const UINT kOpenFlags = CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CStdioFileEx::modeWriteUnicode;
+// Written through: the texts before a crash are on the disk.
+const UINT kOpenFlags = CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CStdioFileEx::modeWriteUnicode |
+                        CFile::osWriteThrough;
 
 TraceLogClockFn g_clock = nullptr;
 

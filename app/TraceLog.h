@@ -1,7 +1,8 @@
 // The debug trace file: one UTF-16LE file per run, "Morvex\ZV<yyyymmddhhmm>.log"
 // under the temporary folder, opened at the first text written and closed
 // when the process ends. Every text is written as it is (it carries its own
-// line end) and flushed at once; write errors are swallowed.
+// line end), flushed at once and written through; write errors are
+// swallowed.
 #pragma once
 
 #include <afx.h>
@@ -15,12 +16,8 @@ public:
     CTraceLog();
     // Opens the given file instead (tests); writes the start line.
     explicit CTraceLog(LPCTSTR path);
-    // Writes the end line and closes the file.
+    // Writes the end line and closes the file; later texts are dropped.
     ~CTraceLog();
-
-    // Writes the end line and closes the file (the program's shutdown);
-    // later texts are dropped.
-    void Close() { CloseTraceLog(); }
 
     // Appends the text and flushes; nothing when the file is not open.
     void WriteTraceLine(const CString& text);
@@ -58,7 +55,8 @@ typedef void (*TraceLogClockFn)(SYSTEMTIME* now);
 void SetTraceLogClock(TraceLogClockFn clock);
 
 // The process-wide trace log, opened on first use (thread-safe) and closed
-// at process end after every singleton first used later.
+// at process end after every singleton first used later, so that their
+// destructors' texts are kept. Nobody closes it earlier.
 CTraceLog& GetTraceLog();
 
 // The writer that g_TraceLogHook points to.

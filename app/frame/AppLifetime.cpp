@@ -106,7 +106,6 @@ void AppOpenCommandLogs(const AppStartArgs_S& args, AppSteps_S& steps)
     // command from the start.
     CCmdMgr::GetInstance()->SetLogFiles(args.commandLog, args.dumpFile, 0, 0);
     steps.commandLog = true;
-    steps.traceLog = true;
     Trace(L">>After ProcessRegressCmdArgs");
 }
 
@@ -235,12 +234,7 @@ bool AppShutDown(AppSteps_S& steps)
         steps.toolkit = false;
     }
 
-    // Last, because every step above writes to it.
-    if (steps.traceLog)
-    {
-        g_TraceLogHook = nullptr;
-        GetTraceLog().Close();
-        steps.traceLog = false;
-    }
+    // The trace log and its hook stay: the log closes at process end, after
+    // the destructors of the singletons made after it, whose texts it keeps.
     return saved;
 }

@@ -4,7 +4,8 @@
 // Every step that ran (also one that failed half-way) is undone by
 // AppShutDown, in reverse order, so nothing is left to static destructors:
 // the data are saved and the workspace lock released before the program
-// returns, and the trace log ends with its end line.
+// returns. Only the trace log stays open, with the hook into it, until the
+// process ends, where it writes its end line last.
 #pragma once
 
 #include <afx.h>
@@ -27,7 +28,6 @@ struct AppSteps_S
     bool toolkit = false;  // the toolkit's process-wide objects
     bool progress = false; // the progress windows behind the model's and commands' seams
     bool commandLog = false;
-    bool traceLog = false;
     bool exporters = false;
     bool workspace = false;     // set once the workspace was tried: a failed open may hold the lock
     bool workspaceOpen = false; // the workspace opened: its data are saved at shutdown

@@ -8,6 +8,7 @@
 #include <afxdisp.h>
 
 #include <algorithm>
+#include <new>
 
 #include "CefWebBrowserV2.h"
 #include "CmdLineParser.h"
@@ -221,15 +222,21 @@ BOOL DeraradiRod::InitInstance()
     SetRegistryKey(kRegistryKey);
 
     Trace(L">>init mainframe");
-    CMainFrame* frame = new CMainFrame;
+    CMainFrame* frame = new (std::nothrow) CMainFrame;
+    if (frame == nullptr)
+    {
+        Trace(L">>allocate mainframe failed");
+        return ExitEarly(1);
+    }
     frame->m_bFailCreate = failFrame;
     m_pMainWnd = frame;
-    // A frame without its window would take every later step down with it.
-    // A failed creation has already deleted the frame (with its window, or
-    // in its place when none was made): it is not touched again.
+    // A frame without its window would take every later step down with it:
+    // start-up ends as for a frame that could not be allocated. A failed
+    // creation has already deleted the frame (with its window, or in its
+    // place when none was made): it is not touched again.
     if (!frame->LoadFrame(128, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE))
     {
-        Trace(L">>load mainframe failed");
+        Trace(L">>allocate mainframe failed");
         m_pMainWnd = nullptr;
         return ExitEarly(1);
     }

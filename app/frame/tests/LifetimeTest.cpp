@@ -1,5 +1,6 @@
 // The program's start-up and shutdown lists in a child process: whatever the
-// start-up got to, the shutdown leaves no lock file and a complete trace log.
+// start-up got to, the shutdown leaves no lock file, and the trace log ends at
+// process end with the texts of late destructors before its end line.
 // Run with "--lifetime-child <workspace> <command log>" this program is the
 // child.
 #include <gmock/gmock.h>
@@ -29,6 +30,23 @@ int SilentBox(LPCWSTR, UINT)
     return IDOK;
 }
 
+// A singleton first used after the trace log opened, like the data
+// manager: destroyed at process end before the trace log, its text goes
+// through the hook that start-up installed.
+struct LateSingleton
+{
+    ~LateSingleton()
+    {
+        if (g_TraceLogHook != nullptr)
+            g_TraceLogHook(L"###late destructor\r\n");
+    }
+};
+
+void UseLateSingleton()
+{
+    static LateSingleton late;
+}
+
 // With seams: between start-up and shutdown the device layer's seams answer
 // for the active user and log through the command manager; a failed check
 // is exit code 10 + its bit.
@@ -46,6 +64,7 @@ int RunLifetimeChild(const char* workspace, const char* commandLog, bool seams, 
         args.installDir = args.workspace.Left(args.workspace.ReverseFind(L'\\') + 1) + L"install\\";
     AppSteps_S steps;
     int rc = AppStartUp(args, steps);
+    UseLateSingleton();
     int failed = 0;
     if (seams && rc == 0)
     {
@@ -134,7 +153,8 @@ protected:
 };
 
 const wchar_t kStart[] = L"\xFEFF>> Start debug dumping\n>>After ProcessRegressCmdArgs\n";
-const wchar_t kEnd[] = L">>app exit\n>> End of debug dumping\n";
+// The late singleton's text comes after the shutdown's last, before the end.
+const wchar_t kEnd[] = L">>app exit\n###late destructor\r\n>> End of debug dumping\n";
 
 testing::AssertionResult Complete(const std::wstring& log)
 {

@@ -25,6 +25,12 @@ workspace.
                                 no user; No ends it with 1, Yes and a folder
                                 restart it there; the damaged workspace is
                                 left byte for byte, the location put back
+  program_home.py frame-fails ZVDRIVE SCRIPT PROGRAM
+                                the program whose main frame fails to be made
+                                (test switch; the script expects its exit
+                                code) leaves a trace log that says so after
+                                ">>init mainframe", runs the shutdown and
+                                ends with the end line
   program_home.py engine DIR ZVDRIVE SCRIPT PROGRAM
                                 the program started as an engine sub-process
                                 (the script expects its exit code) writes no
@@ -143,6 +149,30 @@ def engine(home, zvdrive, script, program):
     if errors:
         sys.exit('program_home: ' + '; '.join(errors))
     print('program_home: the engine sub-process ended and touched no log')
+
+
+def frame_fails(zvdrive, script, program):
+    before = {path: os.path.getmtime(path) for path in trace_logs()}
+    run = subprocess.run([WINE, zvdrive, windows_path(script), '--', windows_path(program), '-zvTestFailFrame'],
+                         stdin=subprocess.DEVNULL)
+    errors = [] if run.returncode == 0 else ['the driver failed (%d)' % run.returncode]
+    # A run in the same minute as an earlier one starts that file again.
+    texts = [open(path, 'rb').read().decode('utf-16') for path in trace_logs()
+             if before.get(path) != os.path.getmtime(path)]
+    texts = [t for t in texts if '>>init mainframe\n' in t]
+    if len(texts) != 1:
+        errors.append('%d new trace logs name the main frame' % len(texts))
+    else:
+        text = texts[0]
+        if '>>init mainframe\n>>allocate mainframe failed\n' not in text:
+            errors.append('no failure line after ">>init mainframe"')
+        if '>>RegisterCmdTable' in text or '>>load mainframe' in text:
+            errors.append('start-up went on or wrote a text of its own')
+        if not text.endswith('>>save project db\n>>app exit\n>> End of debug dumping\n'):
+            errors.append('the log ends with %r' % text[-80:])
+    if errors:
+        sys.exit('program_home: ' + '; '.join(errors))
+    print('program_home: the frame that failed was traced and the trace log ended')
 
 
 RESTART_SCRIPT = """main
@@ -277,5 +307,6 @@ def damaged(home, zvdrive, program):
 
 if __name__ == '__main__':
     commands = {'setup': setup, 'restore': restore, 'check': check, 'language': language, 'engine': engine,
-                'workspace': workspace, 'language-restart': language_restart, 'damaged': damaged}
+                'workspace': workspace, 'language-restart': language_restart, 'damaged': damaged,
+                'frame-fails': frame_fails}
     commands[sys.argv[1]](*sys.argv[2:])

@@ -505,6 +505,8 @@ public:
         typeUnicode = 0x20000,
         osRandomAccess = 0x40000,
         osSequentialScan = 0x80000,
+        // Every write goes through the system's cache to the disk.
+        osWriteThrough = 0x100000,
     };
     enum Attribute
     {

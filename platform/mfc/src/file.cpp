@@ -125,6 +125,8 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
         dwFlags |= FILE_FLAG_RANDOM_ACCESS;
     if (nOpenFlags & osSequentialScan)
         dwFlags |= FILE_FLAG_SEQUENTIAL_SCAN;
+    if (nOpenFlags & osWriteThrough)
+        dwFlags |= FILE_FLAG_WRITE_THROUGH;
 
     CString path = FullPath(lpszFileName);
     HANDLE h = CreateFile(lpszFileName, dwAccess, dwShare, &sa, dwCreate, dwFlags, NULL);

@@ -93,6 +93,34 @@ TEST(CFileTest, ExclusiveByDefaultSharedOnRequest)
     EXPECT_TRUE(b.Open(path, CFile::modeRead | CFile::shareDenyNone, &e));
 }
 
+// The options the system keeps for a handle (its mode information).
+ULONG HandleMode(HANDLE h)
+{
+    typedef LONG(WINAPI * Query_F)(HANDLE, void*, void*, ULONG, int);
+    const Query_F query = (Query_F)(void*)GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationFile");
+    struct
+    {
+        void* status;
+        ULONG_PTR information;
+    } io = {};
+    ULONG mode = 0;
+    const int kModeInformation = 16;
+    return query != NULL && query(h, &io, &mode, sizeof mode, kModeInformation) == 0 ? mode : ~0u;
+}
+
+TEST(CFileTest, WriteThroughIsAskedOfTheSystemOnlyWhenWanted)
+{
+    TempDir dir;
+    const ULONG kWriteThrough = 0x2;
+    for (bool wanted : {false, true})
+    {
+        CFile f(dir.File(L"through.txt"), CFile::modeCreate | CFile::modeWrite | (wanted ? CFile::osWriteThrough : 0));
+        const ULONG mode = HandleMode(f.m_hFile);
+        ASSERT_NE(~0u, mode);
+        EXPECT_EQ(wanted, (mode & kWriteThrough) != 0);
+    }
+}
+
 TEST(CMemFileTest, GrowsInStepsOfGrowBy)
 {
     CMemFile f(16);
