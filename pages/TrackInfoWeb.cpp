@@ -338,8 +338,8 @@ void CTrackInfoWeb::ShowTrack(CSportTrack* trip)
     CString page = BuildTrackInfoPage(trip);
     m_strPagePath = InfoPageWorkspacePath(NextTrackInfoPageName());
     WriteInfoPageFile(m_strPagePath, page);
-    m_strAddress = L"file:///" + m_strPagePath;
-    NavigateUrl(m_strAddress);
+    // The current address is the browser's to report, through its events.
+    NavigateUrl(L"file:///" + m_strPagePath);
 }
 
 void CTrackInfoWeb::OnAppNotify(int sender, int code, void* data, void* user)

@@ -38,7 +38,7 @@ public:
     void ShowTrack(CSportTrack* trip);
     CSportTrack* GetTrack() const { return m_pTrack; }
     const CString& GetCurrentAddress() const { return m_strAddress; }
-    const CString& GetStatusText() const { return m_strStatus; }
+    const utString_C& GetStatusText() const { return m_strStatus; }
     const CString& GetPagePath() const { return m_strPagePath; }
 
     // Page commands: each takes its address (setting *cancel to 1) or
@@ -77,7 +77,7 @@ protected:
 
     CWebPage m_page; // kept with the view; the page calls nothing
     CString m_strAddress;
-    CString m_strStatus;
+    utString_C m_strStatus;
     CSportTrack* m_pTrack;
     CString m_strDepartPlace;
     CString m_strArrivePlace;

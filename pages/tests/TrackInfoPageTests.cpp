@@ -80,6 +80,19 @@ TEST_F(TrackInfoPage, PageFilesCycleOverFiveNamesAsUtf16WithTheMarkAndAreNavigat
     EXPECT_EQ(names[0], names[5]);
 }
 
+// The address and the status text are what the browser last reported, for
+// the page's own file and for any other navigation alike.
+TEST_F(TrackInfoPage, TheAddressAndStatusTextAreTheBrowsersLastReports)
+{
+    m_page.ShowTrack(nullptr);
+    const CString file = L"file:///" + m_page.GetPagePath();
+    EXPECT_EQ(file, m_page.GetCurrentAddress());
+    EXPECT_TRUE(PumpUntil([&] { return wcscmp(m_page.GetStatusText().GetText(), L"Done") == 0; }));
+    EXPECT_EQ(file, m_page.GetCurrentAddress());
+    ASSERT_TRUE(Inject(L"cmd:noSuchCommand"));
+    EXPECT_EQ(CString(L"cmd:noSuchCommand"), m_page.GetCurrentAddress());
+}
+
 TEST_F(TrackInfoPage, WithoutATripThePageHoldsPlaceholdersAndAPlainHeading)
 {
     m_page.ShowTrack(nullptr);
