@@ -34,8 +34,8 @@ HTREEITEM InsertTreeItem(CTreeCtrl& tree, LPCWSTR text, int image, HTREEITEM par
 } // namespace
 
 BEGIN_MESSAGE_MAP(CCustomerTreeCtrl, CTreeCtrl)
-    ON_NOTIFY_REFLECT(TVN_SELCHANGED, OnSelChanged)
-    ON_NOTIFY_REFLECT(NM_SETFOCUS, OnSelChanged)
+    ON_NOTIFY_REFLECT(TVN_SELCHANGED, OnSelChangedNotify)
+    ON_NOTIFY_REFLECT(NM_SETFOCUS, OnSetFocusNotify)
 END_MESSAGE_MAP()
 
 CCustomerTreeCtrl::CCustomerTreeCtrl(CCustomerPageDlg* page)
@@ -55,9 +55,8 @@ void CCustomerTreeCtrl::LoadCustomers(CCustomer* select)
         return;
     if (SendMessage(TVM_GETIMAGELIST, TVSIL_NORMAL, 0) == 0 && m_images.GetSafeHandle() != NULL)
         SendMessage(TVM_SETIMAGELIST, TVSIL_NORMAL, (LPARAM)m_images.GetSafeHandle());
-    // Items first: deleting them selects nothing that still points at a cell.
-    DeleteAllItems();
     m_cells.clear();
+    DeleteAllItems();
     HTREEITEM root = InsertTreeItem(*this, LoadResString(IDS_CUST_ROOT), kImageRoot, TVI_ROOT, 0);
     utList_C<CCustomer> customers;
     CSportDataMgr::GetInstance()->FindCustomer(NULL, customers);
@@ -93,10 +92,20 @@ bool CCustomerTreeCtrl::NotifyParentSelection()
     return true;
 }
 
-void CCustomerTreeCtrl::OnSelChanged(NMHDR*, LRESULT* pResult)
+bool CCustomerTreeCtrl::OnSelChanged(NMHDR*, LRESULT* pResult)
 {
     *pResult = 0;
-    NotifyParentSelection();
+    return NotifyParentSelection();
+}
+
+void CCustomerTreeCtrl::OnSelChangedNotify(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    OnSelChanged(pNMHDR, pResult);
+}
+
+void CCustomerTreeCtrl::OnSetFocusNotify(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    CCustomerTreeCtrl::OnSelChanged(pNMHDR, pResult);
 }
 
 void CCustomerTreeCtrl::OnAppNotify(int sender, int code, void* data, void* user)

@@ -35,8 +35,15 @@ public:
     // Null without items or selection, and for the root.
     CustomerTreeCell_S* GetSelectedItemData();
 
+    // A selection change or focus gain: sets the result to 0 and answers
+    // what NotifyParentSelection answers.
+    virtual bool OnSelChanged(NMHDR* pNMHDR, LRESULT* pResult);
+
 protected:
-    afx_msg void OnSelChanged(NMHDR* pNMHDR, LRESULT* pResult);
+    // Message-map entries: the selection change goes through the virtual,
+    // the focus gain to this class's own handler.
+    afx_msg void OnSelChangedNotify(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnSetFocusNotify(NMHDR* pNMHDR, LRESULT* pResult);
     static void OnAppNotify(int sender, int code, void* data, void* user);
     DECLARE_MESSAGE_MAP()
 
