@@ -50,8 +50,7 @@ void CCustomerInfoDlg::ShowCustomer(CCustomer* customer, bool now)
         return;
     }
     m_info.GeneratePage(customer);
-    if (m_pMap)
-        m_pMap->LoadTrack(nullptr, customer, nullptr);
+    m_map.LoadTrack(nullptr, customer, nullptr);
     m_bPending = false;
 }
 
@@ -67,15 +66,17 @@ void CCustomerInfoDlg::CreateMapPage(bool load)
     if (m_mapHost.GetSafeHwnd() == NULL)
         return;
     m_mapHost.PageRemoveAll(true);
-    m_pMap = std::make_unique<CGoogleMapBrowser>();
-    if (CWnd* browser = m_pMap->Create(GetGoogleMapEngineSetting(), &m_mapHost))
+    // The old page's window went with the container's pages; its control
+    // object goes before the map page makes the control of the new engine.
+    delete m_map.GetControl();
+    if (CWnd* browser = m_map.Create(GetGoogleMapEngineSetting(), &m_mapHost))
     {
         m_mapHost.ShowTabWindow(false);
         m_mapHost.PageInsert(browser, L"Google Map", NULL, true, -1, true);
     }
-    m_pMap->m_bEnableEarthView = false;
+    m_map.m_bEnableEarthView = false;
     if (load)
-        m_pMap->LoadTrack(nullptr, m_pCustomer, nullptr);
+        m_map.LoadTrack(nullptr, m_pCustomer, nullptr);
 }
 
 void CCustomerInfoDlg::OnAppNotify(int sender, int code, void*, void* user)

@@ -4,8 +4,6 @@
 // at the next paint, so repeated selections cost one page.
 #pragma once
 
-#include <memory>
-
 #include "CustomerInfoWeb.h"
 #include "ExtResizableDialog.h"
 #include "GoogleMapBrowser.h"
@@ -28,7 +26,7 @@ public:
     CCustomer* GetCustomer() const { return m_pCustomer; }
     bool IsPending() const { return m_bPending; }
     CCustomerInfoWeb& GetInfoView() { return m_info; }
-    CGoogleMapBrowser* GetMapPage() { return m_pMap.get(); }
+    CGoogleMapBrowser* GetMapPage() { return &m_map; }
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -39,8 +37,7 @@ protected:
 
     CCustomerInfoWeb m_info;
     CTabPageWnds m_mapHost;
-    // A facade creates its control once: a new engine needs a new facade.
-    std::unique_ptr<CGoogleMapBrowser> m_pMap;
+    CGoogleMapBrowser m_map;
     CCustomer* m_pCustomer;
     bool m_bPending;
     int m_nListener;
