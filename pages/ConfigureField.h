@@ -17,7 +17,7 @@ public:
         kFieldCount = 14
     };
 
-    explicit CConfigureField(CWnd* parent = NULL);
+    CConfigureField();
 
     // The report's column name of a field id (0..13) in the current language.
     static CString FieldName(int id);

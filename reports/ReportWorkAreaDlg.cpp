@@ -461,7 +461,7 @@ void CReportWorkAreaDlg::OnSetting()
 
 void CReportWorkAreaDlg::OnConfigureFields()
 {
-    CConfigureField dlg(this);
+    CConfigureField dlg;
     if (dlg.DoModal() == IDOK)
         RefreshReport();
 }

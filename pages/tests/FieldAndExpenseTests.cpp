@@ -147,6 +147,26 @@ TEST_F(ConfigureFieldTest, WithNothingStoredEveryFieldIsShownInIdOrder)
     EXPECT_EQ(L"(none)", OptionText(L"ReportGridFieldNum"));
 }
 
+TEST_F(ConfigureFieldTest, TheApplicationsMainWindowOwnsTheDialog)
+{
+    CWnd main;
+    ASSERT_TRUE(main.CreateEx(0, AfxRegisterWndClass(0), L"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200), NULL, 0));
+    CWnd* before = AfxGetApp()->m_pMainWnd;
+    AfxGetApp()->m_pMainWnd = &main;
+    HWND owner = NULL;
+    FieldDialogRun run;
+    run.Run(
+        [&](HWND d)
+        {
+            owner = ::GetWindow(d, GW_OWNER);
+            return IDCANCEL;
+        });
+    AfxGetApp()->m_pMainWnd = before;
+    const HWND mainWnd = main.m_hWnd;
+    main.DestroyWindow();
+    EXPECT_EQ(mainWnd, owner);
+}
+
 TEST_F(ConfigureFieldTest, MovesAndTransfersFollowTheSelection)
 {
     struct Case
