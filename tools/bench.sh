@@ -5,7 +5,7 @@
 # max), their ratio, the goal and whether the run met it. The benchmarks
 # without an anchor run once each and their output is kept.
 #   tools/bench.sh [BUILD_DIR [ROUNDS]]      (default: build, 3 rounds)
-# ZV_BENCH_ONLY picks parts (decode import report export startup others);
+# ZV_BENCH_ONLY picks parts (decode import report export startup page others);
 # ZV_BENCH_NO_BUILD=1 uses what is built.
 # Writes only under BUILD_DIR/bench (its Wine prefix, files and logs). Rows
 # that show windows run on an Xvfb display of its own (the first free from
@@ -22,7 +22,7 @@ jobs="${ZV_JOBS:-$(nproc)}"
 rm -rf "$work"
 mkdir -p "$work/logs" "$work/values"
 
-parts="${ZV_BENCH_ONLY:-decode import report export startup others}"
+parts="${ZV_BENCH_ONLY:-decode import report export startup page others}"
 targets=()
 for part in $parts; do
   case "$part" in
@@ -31,13 +31,14 @@ for part in $parts; do
   report) targets+=(reports_milreport_bench) ;;
   export) targets+=(export_bench) ;;
   startup) targets+=(startup_bench plain_box Zentrova) ;;
+  page) targets+=(pages_infopage_bench) ;;
   esac
 done
 # Every other benchmark program the build knows (Ninja lists them).
 others=()
 if [[ " $parts " == *" others "* ]] && [ -f "$build/build.ninja" ]; then
   while read -r t; do
-    case " export_bench device_bench reports_logger_bench reports_milreport_bench startup_bench startup_cold_bench " in
+    case " export_bench device_bench reports_logger_bench reports_milreport_bench startup_bench startup_cold_bench pages_infopage_bench " in
     *" $t "*) ;;
     *) others+=("$t") ;;
     esac
@@ -209,6 +210,24 @@ bench_startup() {
     "a plain Wine program with one message box; cold starts, alternating"
   # Every trip is read at start, so the larger start is held to the empty one.
   row "start with 10,000 trips against the empty start" startup_full startup_empty within 1.25 s "the empty start"
+}
+
+# ---- the Trip Information page drawn by the HTML engine ----
+bench_page() {
+  display
+  local log="$work/logs/page.log" r kind
+  for ((r = 0; r < rounds; ++r)); do
+    for kind in html text; do
+      ZV_WEB_BACKEND=$kind "$wine" "$build/pages/tests/pages_infopage_bench.exe" 5 2>&1 | tr -d '\r' >>"$log"
+    done
+  done
+  for kind in html text; do
+    sed -n "s/^round $kind: \([0-9.]*\) ms$/\1/p" "$log" | while read -r a; do
+      add "page_$kind" "$(python3 -c "print($a / 1000)")"
+    done
+  done
+  row "Trip Information page of a 180-point trip, Navigate to painted, HTML engine" page_html page_text \
+    within 3 s "the plain-text view, alternating processes; 5 loads each after a warm-up"
 }
 
 # ---- every other benchmark: run once, output kept ----

@@ -28,3 +28,8 @@ add_executable(pages_tripdetail_bench ${CMAKE_CURRENT_SOURCE_DIR}/../bench/TripD
 target_include_directories(pages_tripdetail_bench PRIVATE ${CMAKE_SOURCE_DIR}/model/tests/trip)
 target_link_libraries(pages_tripdetail_bench PRIVATE zvpages zv::gtest)
 target_link_options(pages_tripdetail_bench PRIVATE -mconsole)
+# The Trip Information page from Navigate to painted, per back end (tools/bench.sh).
+add_executable(pages_infopage_bench ${CMAKE_CURRENT_SOURCE_DIR}/../bench/InfoPageBench.cpp)
+target_include_directories(pages_infopage_bench PRIVATE ${CMAKE_SOURCE_DIR}/model/tests/trip)
+target_link_libraries(pages_infopage_bench PRIVATE zvpages zv::gtest)
+target_link_options(pages_infopage_bench PRIVATE -mconsole)

@@ -2,6 +2,8 @@
 // engine 0.
 #include "CefWebBrowserV2.h"
 
+#include <zvwebview.h>
+
 #include <utString.h>
 
 // Checks of the engine's thread; active in debug builds only.
@@ -200,6 +202,7 @@ void CCefWebBrowserV2::Navigate(const wchar_t* pUrl)
 {
     if (m_hWnd == NULL || pUrl == NULL)
         return;
+    m_reason.clear();
     CefRefPtr<CefBrowser> browser = m_clientHandler->GetBrowser();
     if (browser != nullptr)
     {
@@ -306,6 +309,26 @@ BOOL CCefWebBrowserV2::OnEraseBkgnd(CDC* pDC)
 void CCefWebBrowserV2::OnPaint()
 {
     CPaintDC dc(this);
+    if (m_reason.empty())
+        return;
+    // No browser was made: the window says why, in one line.
+    CRect rc;
+    GetClientRect(&rc);
+    dc.FillSolidRect(&rc, ::GetSysColor(COLOR_WINDOW));
+    CFont* pOld = dc.SelectObject(CFont::FromHandle((HFONT)::GetStockObject(DEFAULT_GUI_FONT)));
+    dc.SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
+    dc.SetBkMode(TRANSPARENT);
+    rc.DeflateRect(4, 4);
+    dc.DrawText(m_reason.c_str(), (int)m_reason.size(), &rc, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    dc.SelectObject(pOld);
+}
+
+void CCefWebBrowserV2::ShowReason(const wchar_t* pReason)
+{
+    m_reason = pReason != NULL ? pReason : L"";
+    SetWindowText(m_reason.c_str());
+    if (m_hWnd != NULL && !zvweb::ShowReason(m_hWnd, m_reason.c_str()))
+        Invalidate();
 }
 
 void CCefWebBrowserV2::OnDestroy()

@@ -94,6 +94,9 @@ public:
     virtual bool OnCommandUrl(const wchar_t* pUrl, int* pCancel);
 
     void CallJavaScript(CString strFunc, CStringArray* pArgs);
+    // Where no page can be had: one line says why, in the browser's view or,
+    // before any browser exists, in this window (also its window text).
+    void ShowReason(const wchar_t* pReason);
     // "{ var arg0 = '...'; \n... name(arg0, ...); }"
     static CString BuildScriptCall(const CString& strFunc, const CStringArray* pArgs);
 
@@ -125,6 +128,7 @@ protected:
     CefRefPtr<CCefClientHandlerV2> m_clientHandler;
     std::wstring m_pendingUrl; // the last address asked for before the browser exists
     bool m_bCreating;
+    std::wstring m_reason; // why no page shows, or empty
     IMPLEMENT_REFCOUNTING(CCefWebBrowserV2);
 };
 

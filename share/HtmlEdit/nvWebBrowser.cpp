@@ -54,7 +54,11 @@ const wchar_t nvWebBrowser::kMapServiceUnavailable[] =
 
 void nvWebBrowser::ShowUnavailable(const wchar_t* pReason)
 {
-    if (m_pCtrl != NULL && m_pCtrl->GetSafeHwnd() != NULL)
+    if (m_pCtrl == NULL || m_pCtrl->GetSafeHwnd() == NULL)
+        return;
+    if (m_nEngine == 0)
+        static_cast<CCefWebCtrl*>(m_pCtrl)->ShowReason(pReason);
+    else
         zvweb::ShowReason(m_pCtrl->GetSafeHwnd(), pReason);
 }
 

@@ -9,7 +9,9 @@ workspace location and logger options are put back afterwards), with the
 simulated logger on COM (control port CTL) loaded by HELPER with three drives
 and the fake drives empty. The logger holds back its log until the driver
 asks with "snap | release-logger.want", so the download's progress page
-stands still for its shots. At each "shots | NAME" step the
+stands still for its shots. At a "snap | colours-RRGGBB-....want" step it
+checks that the X screen shows each colour over at least a few hundred
+pixels (a page drawn in its style sheet's colours). At each "shots | NAME" step the
 driver writes NAME.txt (the windows front to back: index, window and client
 rectangles, whether it has a system caption, class, title) and NAME-INDEX.bmp
 (what the program painted into each window, read from Wine's window surface
@@ -66,6 +68,8 @@ CHANNEL_TOLERANCE = 48
 DIFFERENT_SHARE = 0.02
 # Share of a window's pixels one colour may take at most.
 FLAT_SHARE = 0.97
+# Pixels of one colour a "colours-" step wants at least.
+MIN_COLOUR_PIXELS = 400
 # Windows smaller than this are not judged (an empty tool tip, a 1x1 helper).
 MIN_SIDE = 16
 BLOCK = 8  # a black block is 3 x 2 tiles of BLOCK x BLOCK pure black pixels
@@ -386,6 +390,35 @@ def judge(screen, out, name, wine_frames):
     return failures
 
 
+def stable_capture(screen):
+    """The X screen once two captures in a row agree."""
+    previous = None
+    for _ in range(40):
+        sw, sh, xrows = screen.capture()
+        if xrows == previous:
+            break
+        previous = xrows
+        time.sleep(0.1)
+    return sw, sh, xrows
+
+
+def check_colours(screen, out, name):
+    """"colours-RRGGBB-...": the X screen shows each colour over a good area
+    (a page drawn in its style sheet's colours, not as plain text)."""
+    _, _, xrows = stable_capture(screen)
+    if os.environ.get('ZV_SCREEN_PNGS'):
+        write_png(os.path.join(out, name + '-screen.png'), xrows)
+    failures = []
+    for colour in name.split('-')[1:]:
+        pixel = bytes.fromhex(colour)
+        count = sum(sum(1 for i in range(0, len(row), 3) if row[i:i + 3] == pixel) for row in xrows)
+        if count < MIN_COLOUR_PIXELS:
+            failures.append('%s: the X screen shows %d pixels of #%s' % (name, count, colour))
+        else:
+            print('ok   %s: %d pixels of #%s' % (name, count, colour))
+    return failures
+
+
 class Logger:
     """The simulated logger's control channel."""
 
@@ -428,6 +461,8 @@ def run(out, zvdrive, script, program, logger, wine_frames):
         for want in sorted(n for n in os.listdir(out) if n.endswith('.want')):
             if want == 'release-logger.want':
                 logger.command('RELEASE')
+            elif want.startswith('colours-'):
+                failures += check_colours(screen, out, want[:-5])
             else:
                 failures += judge(screen, out, want[:-5], wine_frames)
             os.remove(os.path.join(out, want))

@@ -69,7 +69,8 @@ const char kGlue[] = "(function(){var w=window,l=w.location;"
 
 } // namespace
 
-CHtmlPage::CHtmlPage(HWND hWnd) : m_hWnd(hWnd), m_pView(NULL), m_bPage(false), m_sx(0), m_sy(0)
+CHtmlPage::CHtmlPage(HWND hWnd)
+    : m_hWnd(hWnd), m_pView(NULL), m_bPage(false), m_sx(0), m_sy(0), m_lastV(), m_lastH(), m_bExtentPosted(false)
 {
     RECT rc;
     ::GetClientRect(hWnd, &rc);
@@ -137,7 +138,10 @@ void CHtmlPage::HostInvalidate(void* ctx, const RECT* rc)
 
 void CHtmlPage::HostExtent(void* ctx)
 {
-    ::PostMessage(((CHtmlPage*)ctx)->m_hWnd, kExtentMsg, 0, 0);
+    // One update for a burst of changes: setting the bars redraws the frame.
+    CHtmlPage* self = (CHtmlPage*)ctx;
+    if (!self->m_bExtentPosted.exchange(true))
+        ::PostMessage(self->m_hWnd, kExtentMsg, 0, 0);
 }
 
 void CHtmlPage::HostNavigate(void* ctx, const char* url)
@@ -163,17 +167,24 @@ void CHtmlPage::UpdateScrollBars()
         zvns_view_extent(m_pView, &w, &h);
     RECT rc;
     ::GetClientRect(m_hWnd, &rc);
-    SCROLLINFO si = {sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
-    si.nMax = h > 0 ? h - 1 : 0;
-    si.nPage = rc.bottom;
-    si.nPos = m_sy;
-    ::SetScrollInfo(m_hWnd, SB_VERT, &si, TRUE);
-    si.nMax = w > 0 ? w - 1 : 0;
-    si.nPage = rc.right;
-    si.nPos = m_sx;
-    ::SetScrollInfo(m_hWnd, SB_HORZ, &si, TRUE);
+    SetBar(SB_VERT, h, rc.bottom, m_sy);
+    SetBar(SB_HORZ, w, rc.right, m_sx);
     // The bars may have changed the client area: keep the position in range.
     ScrollTo(m_sx, m_sy);
+}
+
+// Only a change is set: each setting redraws the window's frame.
+void CHtmlPage::SetBar(int bar, int extent, int page, int pos)
+{
+    SCROLLINFO si = {sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+    si.nMax = extent > 0 ? extent - 1 : 0;
+    si.nPage = page;
+    si.nPos = pos;
+    SCROLLINFO& last = bar == SB_VERT ? m_lastV : m_lastH;
+    if (last.cbSize == sizeof(si) && last.nMax == si.nMax && last.nPage == si.nPage && last.nPos == si.nPos)
+        return;
+    last = si;
+    ::SetScrollInfo(m_hWnd, bar, &si, TRUE);
 }
 
 void CHtmlPage::ScrollTo(int x, int y)
@@ -280,6 +291,7 @@ bool CHtmlPage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& resul
     }
     if (msg == kExtentMsg)
     {
+        m_bExtentPosted = false;
         UpdateScrollBars();
         return true;
     }

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -48,6 +49,7 @@ private:
     static void HostNavigate(void* ctx, const char* url);
     static void HostWake(void* ctx, int ms);
     void UpdateScrollBars();
+    void SetBar(int bar, int extent, int page, int pos);
     void ScrollTo(int x, int y);
     void OnScroll(int bar, WORD code);
 
@@ -55,6 +57,8 @@ private:
     zvns_view* m_pView;
     bool m_bPage;
     int m_sx, m_sy;
+    SCROLLINFO m_lastV, m_lastH; // as last set
+    std::atomic<bool> m_bExtentPosted;
     std::mutex m_navLock; // the engine may run on another view's thread
     std::vector<std::wstring> m_navs;
 };

@@ -731,6 +731,8 @@ public:
             SetDocument(url, page);
             if (!host.empty())
                 m_reason = L"This page needs the online service at " + host + L", which this view cannot reach.";
+            if (m_hWnd != NULL && ::GetWindowTextLengthW(m_hWnd) != (int)m_reason.size())
+                ::SetWindowTextW(m_hWnd, m_reason.c_str());
             FireNavigateComplete(url);
             FireCommandState(kCmdNavigateForward, false);
             FireCommandState(kCmdNavigateBack, false);
@@ -880,6 +882,8 @@ private:
         m_reason = text;
         if (m_pHtml != nullptr)
             m_pHtml->Drop();
+        if (m_hWnd != NULL)
+            ::SetWindowTextW(m_hWnd, text.c_str()); // for tools that read windows' texts
         if (m_hWnd != NULL)
             ::InvalidateRect(m_hWnd, NULL, FALSE);
         FireStatusText(text);
