@@ -501,13 +501,14 @@ TEST_F(PrjCmdsTest, KmzReportsProgressAndStopsOnCancel)
     EXPECT_EQ(g_progress.closed, 1);
     EXPECT_TRUE(g_progress.pos.empty());
 
-    // The wizard's export carries no photos: a cancel still stops it.
+    // The wizard's export carries no photos: its only steps, the first two,
+    // report and cannot be cancelled, so it runs to the end.
     g_progress = ProgressLog();
     g_progress.cancel = true;
     utList_C<utList_C<CPhoto>> noPhotos;
     std::wstring plain = dir + L"plain-cancelled.kmz";
-    EXPECT_EQ(ExportKMZCmd(plain.c_str(), tracks, noPhotos, 240)->m_nCode, 2);
-    EXPECT_FALSE(Exists(plain));
+    EXPECT_EQ(ExportKMZCmd(plain.c_str(), tracks, noPhotos, 240)->m_nCode, 1);
+    EXPECT_TRUE(Exists(plain));
     EXPECT_EQ(g_progress.closed, 1);
 
     // An archive that cannot be written is a failure, not a success.
