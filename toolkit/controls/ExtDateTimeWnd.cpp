@@ -21,6 +21,9 @@ Parts PartsOf(const COleDateTime& v)
     return {v.GetYear(), v.GetMonth(), v.GetDay(), v.GetHour(), v.GetMinute(), v.GetSecond()};
 }
 
+// Month lengths follow the value class's calendar: a calendar shifted by 28
+// years would give February 100 a 29th day that can never be stored, and a
+// step or End onto it would then change nothing.
 int ClampDay(const Parts& p)
 {
     return std::min(p.d, COleDateTime::DaysInMonth(p.y, p.mo));
@@ -645,9 +648,11 @@ void CExtDateTimeWnd::PasteToFocusedItem()
 // ---------------------------------------------------------------------------
 // Drop-down
 
+// A read-only editor still shows its calendar; only the choice is ignored
+// (OnPickerSelection). The button and F4 of a read-only editor never get here.
 void CExtDateTimeWnd::DropDown()
 {
-    if (IsReadOnly() || GetSafeHwnd() == NULL)
+    if (GetSafeHwnd() == NULL)
         return;
     SyncItemsFromValue(true);
     CRect rc;

@@ -109,8 +109,8 @@ protected:
             return result;
         if (this->CommonMessage(message, wParam, lParam, result, 0x86))
             return result;
-        if (message == WM_KEYDOWN && !this->IsEnding() && this->OnEditKey(this->m_hWnd, (UINT)wParam, lParam))
-            return 0;
+        if (message == WM_KEYDOWN && !this->IsEnding() && this->OnEditKey(this->m_hWnd, (UINT)wParam, lParam, result))
+            return result;
         return T::WindowProc(message, wParam, lParam);
     }
 };

@@ -22,14 +22,12 @@ bool IsArrow(UINT key)
     return key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
 }
 
-// Messages after which the text editor checks its text.
-bool MayChangeText(UINT message)
+// Messages that change the text without a key; the no-verification option
+// lets them through unchecked.
+bool SetsText(UINT message)
 {
     switch (message)
     {
-    case WM_CHAR:
-    case WM_KEYDOWN:
-    case WM_KEYUP:
     case WM_SETTEXT:
     case EM_REPLACESEL:
     case WM_CUT:
@@ -83,8 +81,6 @@ bool CExtGridInplaceState::MakeFont()
 
 bool CExtGridInplaceState::AskCell(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
-    if (IsEnding())
-        return false;
     result = 0;
     return m_cell.NotifyInplace0(result, message, wParam, lParam, hWnd, m_wndGrid, m_nVisibleColNo, m_nVisibleRowNo,
                                  m_nColNo, m_nRowNo, m_nColType, m_nRowType, m_rcCellExtra, m_rcCell,
@@ -109,12 +105,15 @@ bool CExtGridInplaceState::ArrowMayLeave(UINT key) const
     return true;
 }
 
-void CExtGridInplaceState::HopToNeighbour(CExtGridWnd& grid, UINT key, LPARAM lParam)
+LRESULT CExtGridInplaceState::HopToNeighbour(CExtGridWnd& grid, HWND hEditor, UINT key, LPARAM lParam)
 {
     HWND hGrid = grid.GetSafeHwnd();
-    ::SendMessage(hGrid, WM_KEYDOWN, key, lParam);
-    if (::IsWindow(hGrid) && !::IsWindow(grid.m_hWndInplaceEditor))
+    const LRESULT result = ::SendMessage(hGrid, WM_KEYDOWN, key, lParam);
+    // The grid's key handling may have destroyed the grid, or left its window
+    // to another object: only the same grid on the same window edits on.
+    if (::IsWindow(hGrid) && !::IsWindow(hEditor) && CWnd::FromHandlePermanent(hGrid) == &grid)
         grid.EditCell(-1, -1, 0, 0, true, NULL);
+    return result;
 }
 
 void CExtGridInplaceState::NcCalcSize(NCCALCSIZE_PARAMS* params) const
@@ -136,6 +135,8 @@ void CExtGridInplaceState::NcPaint(HWND hWnd, COLORREF back)
     ::GetWindowRect(hWnd, &window);
     ::GetClientRect(hWnd, &client);
     ::MapWindowPoints(hWnd, NULL, (POINT*)&client, 2);
+    if (client == window)
+        return; // no frame to paint
     client.OffsetRect(-window.TopLeft());
     window.OffsetRect(-window.TopLeft());
     HDC hdc = ::GetWindowDC(hWnd);
@@ -169,8 +170,9 @@ bool CExtGridInplaceState::IsCommitKey(UINT key) const
     return key == VK_RETURN && !((m_cell.GetStyleEx() & __EGCS_EX_WRAP_TEXT) != 0 && zvgrid::KeyDown(VK_CONTROL));
 }
 
-bool CExtGridInplaceState::OnEditKey(HWND hWnd, UINT key, LPARAM lParam)
+bool CExtGridInplaceState::OnEditKey(HWND hWnd, UINT key, LPARAM lParam, LRESULT& result)
 {
+    result = 0;
     if (IsCommitKey(key))
     {
         EndEdit(true);
@@ -187,9 +189,10 @@ bool CExtGridInplaceState::OnEditKey(HWND hWnd, UINT key, LPARAM lParam)
         return false;
     if ((key == VK_LEFT || key == VK_RIGHT) && !IsAtSide(hWnd, key))
         return false;
+    // EndEdit deletes this editor: keep what the hop needs.
     CExtGridWnd& grid = m_wndGrid;
     EndEdit(true);
-    HopToNeighbour(grid, key, lParam);
+    result = HopToNeighbour(grid, hWnd, key, lParam);
     return true;
 }
 
@@ -278,7 +281,13 @@ bool CExtGridInplaceEdit::Create()
     m_cell.GetInplaceText(m_strLast);
     m_strInitial = m_strLast;
     if (!m_strLast.IsEmpty())
+    {
+        // The cell's own text is not offered back to it for checking.
+        const BYTE flags = m_nFlags;
+        m_nFlags |= FLAG_NO_VERIFY;
         SetWindowText(m_strLast);
+        m_nFlags = flags;
+    }
     SendMessage(WM_SETFONT, (WPARAM)m_font.GetSafeHandle(), TRUE);
     SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
     // Moving along a row puts the caret at the side the user came from.
@@ -327,12 +336,10 @@ void CExtGridInplaceEdit::RestoreText(const CString& text, DWORD selStart, DWORD
     // Without redraw, so that the refused text never shows; replacing the
     // whole text rather than setting it keeps the edit's undo.
     SetRedraw(FALSE);
-    m_nFlags |= FLAG_CHANGING;
     CExtEditBase::WindowProc(EM_SETSEL, 0, -1);
     CExtEditBase::WindowProc(EM_REPLACESEL, TRUE, (LPARAM)(LPCTSTR)text);
     CExtEditBase::WindowProc(EM_SETSEL, selStart, selEnd);
     CExtEditBase::WindowProc(EM_SCROLLCARET, 0, 0);
-    m_nFlags &= ~FLAG_CHANGING;
     SetRedraw(TRUE);
     Invalidate();
     UpdateWindow();
@@ -340,48 +347,53 @@ void CExtGridInplaceEdit::RestoreText(const CString& text, DWORD selStart, DWORD
 
 LRESULT CExtGridInplaceEdit::ChangeText(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // A character may arrive while a check runs: the outer check keeps its flag.
+    const BYTE changing = m_nFlags & FLAG_CHANGING;
+    m_nFlags |= FLAG_CHANGING;
     const CString before = WindowText(m_hWnd);
     DWORD selStart = 0, selEnd = 0;
     CExtEditBase::WindowProc(EM_GETSEL, (WPARAM)&selStart, (LPARAM)&selEnd);
     HWND hWnd = m_hWnd;
-    m_nFlags |= FLAG_CHANGING;
     const LRESULT result = CExtEditBase::WindowProc(message, wParam, lParam);
-    if (!::IsWindow(hWnd))
-        return result;
-    m_nFlags &= ~FLAG_CHANGING;
-    if (IsEnding() || WindowText(m_hWnd) == before)
-        return result;
-    if (!CheckValue(false))
+    // The control or the cell's check may end editing and destroy this editor.
+    if (::IsWindow(hWnd) && !CheckValue(false) && ::IsWindow(hWnd))
         RestoreText(before, selStart, selEnd);
-    else if (m_cell.IsExStyle800())
-        WidenToText();
+    if (::IsWindow(hWnd))
+        m_nFlags = (BYTE)((m_nFlags & ~FLAG_CHANGING) | changing);
     return result;
 }
 
 void CExtGridInplaceEdit::WidenToText()
 {
+    CRect window, client;
+    GetWindowRect(&window);
+    m_wndGrid.ScreenToClient(&window);
+    m_wndGrid.GetClientRect(&client);
+    UINT flags = m_cell.GetDrawTextFlags(m_wndGrid, m_nColNo, m_nRowNo, m_nColType, m_nRowType, 0, 0, true);
+    flags &= ~0x0FU; // alignment: the text is measured from the left
+    if ((m_cell.GetStyleEx() & __EGCS_EX_WRAP_TEXT) != 0)
+        flags |= DT_WORDBREAK;
+    // A wrapping text breaks only at the grid's right edge.
+    CRect measured(0, 0, std::max(0, (int)(client.right - window.left)), 0);
     CClientDC dc(this);
     CFont* old = dc.SelectObject(&m_font);
-    CRect measured(0, 0, 0, 0);
-    UINT flags = m_cell.GetDrawTextFlags(m_wndGrid, m_nColNo, m_nRowNo, m_nColType, m_nRowType, 0, 0, true);
-    flags &= ~(DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM);
     dc.DrawText(WindowText(m_hWnd) + _T("      "), &measured, flags | DT_CALCRECT);
     dc.SelectObject(old);
-    CRect rc = m_rcInplaceControlInitial;
-    rc.right = std::max(rc.right, rc.left + measured.Width() + m_rcMargins.left + m_rcMargins.right);
-    const CRect content = m_wndGrid.GetContentRect();
-    rc.right = std::max(m_rcInplaceControlInitial.right, std::min(rc.right, content.right));
-    if (rc != m_rcInplaceControl)
-    {
-        m_rcInplaceControl = rc;
-        MoveWindow(&rc);
-    }
+    if (measured.Width() == window.Width())
+        return;
+    CRect rc = window;
+    rc.right = std::min(rc.left + measured.Width(), client.right);
+    rc.right = std::max(rc.right, rc.left + m_rcInplaceControlInitial.Width());
+    if (rc == window)
+        return;
+    m_rcInplaceControl = rc;
+    MoveWindow(&rc);
 }
 
 LRESULT CExtGridInplaceEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     LRESULT result = 0;
-    if (AskCell(m_hWnd, message, wParam, lParam, result))
+    if (!IsEnding() && AskCell(m_hWnd, message, wParam, lParam, result))
         return result;
     if (message == WM_CHAR)
     {
@@ -394,8 +406,14 @@ LRESULT CExtGridInplaceEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
     }
     else if (EditTextMessage(message, wParam, lParam, result))
         return result;
-    if (MayChangeText(message) && (m_nFlags & FLAG_CHANGING) == 0 &&
-        !(message == WM_SETTEXT && (m_nFrameFlags & FRAME_CREATING) != 0))
-        return ChangeText(message, wParam, lParam);
-    return CExtEditBase::WindowProc(message, wParam, lParam);
+    // Typing is always checked; text set by program only while no check runs
+    // and the no-verification option is clear.
+    const bool setsText = SetsText(message);
+    const bool check =
+        message == WM_CHAR || message == WM_KEYDOWN || (setsText && (m_nFlags & (FLAG_CHANGING | FLAG_NO_VERIFY)) == 0);
+    HWND hWnd = m_hWnd;
+    result = check ? ChangeText(message, wParam, lParam) : CExtEditBase::WindowProc(message, wParam, lParam);
+    if ((message == WM_CHAR || setsText) && ::IsWindow(hWnd) && m_cell.IsExStyle800())
+        WidenToText();
+    return result;
 }

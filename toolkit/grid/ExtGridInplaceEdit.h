@@ -35,13 +35,15 @@ public:
     // The cell's font copied into m_font (grid font, then stock fonts as fallback).
     bool MakeFont();
     // The cell's editing message hook; true when it handled the message.
+    // The text and hot-key editors stop asking once editing is ending.
     bool AskCell(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     // Whether an arrow key leaves the cell (the caret test is the caller's).
     bool ArrowMayLeave(UINT key) const;
-    // Ends editing with saving, hands the key to the grid and edits the
-    // cell it moved to.
-    static void HopToNeighbour(CExtGridWnd& grid, UINT key, LPARAM lParam);
+    // After the editor hEditor ended editing: hands the key to the grid,
+    // edits the cell it moved to and returns the grid's answer.
+    static LRESULT HopToNeighbour(CExtGridWnd& grid, HWND hEditor, UINT key, LPARAM lParam);
     void NcCalcSize(NCCALCSIZE_PARAMS* params) const;
+    // Paints the frame margin; nothing when the window has none.
     void NcPaint(HWND hWnd, COLORREF back);
     // Tab moves the dialog focus of the grid's parent (not for a pop-up grid).
     bool MoveDialogFocus();
@@ -49,8 +51,8 @@ public:
     bool IsCommitKey(UINT key) const;
     // Enter, Escape, Tab and the arrows of an editor that shows its value
     // as edit text (the caret decides whether Left and Right leave); true
-    // when handled.
-    bool OnEditKey(HWND hWnd, UINT key, LPARAM lParam);
+    // when handled, with the answer in result (the grid's for a hop).
+    bool OnEditKey(HWND hWnd, UINT key, LPARAM lParam, LRESULT& result);
     // Whether Left or Right is at the side the key leaves by: the caret of an
     // edit control by default.
     virtual bool IsAtSide(HWND hWnd, UINT key) const;
@@ -168,10 +170,7 @@ protected:
     bool EditTextMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
     {
         if (message == WM_KEYDOWN)
-        {
-            result = 0;
-            return !IsEnding() && OnEditKey(this->m_hWnd, (UINT)wParam, lParam);
-        }
+            return !IsEnding() && OnEditKey(this->m_hWnd, (UINT)wParam, lParam, result);
         return CommonMessage(message, wParam, lParam, result, 0x87);
     }
 
@@ -194,7 +193,8 @@ class CExtGridInplaceEdit : public CExtGIE<CExtEditBase>
 public:
     enum
     {
-        FLAG_CHANGING = 0x01,
+        FLAG_CHANGING = 0x01,  // a change is being checked
+        FLAG_NO_VERIFY = 0x02, // text set by program (not typed) goes unchecked
     };
     CExtGridInplaceEdit(CExtGridWnd& grid, CExtGridCell& cell, LONG nVisibleColNo, LONG nVisibleRowNo, LONG nColNo,
                         LONG nRowNo, INT nColType, INT nRowType, const RECT& rcCellExtra, const RECT& rcCell,
@@ -218,9 +218,12 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    // Runs a message that may change the text; a refused change is undone.
+    // Runs a message that may change the text, then asks the cell; a refused
+    // change is undone.
     LRESULT ChangeText(UINT message, WPARAM wParam, LPARAM lParam);
     void RestoreText(const CString& text, DWORD selStart, DWORD selEnd);
+    // Auto-width cells: the editor fits its text and six blanks, between its
+    // initial width and the grid's right edge.
     void WidenToText();
 };
 

@@ -94,7 +94,8 @@ BOOL CExtGridInplaceHotKey::PreTranslateMessage(MSG* pMsg)
         const UINT key = (UINT)pMsg->wParam;
         const bool ending = key == VK_ESCAPE || key == VK_TAB || IsCommitKey(key);
         const bool arrow = key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
-        if ((ending || arrow) && OnEditKey(m_hWnd, key, pMsg->lParam))
+        LRESULT result = 0;
+        if ((ending || arrow) && OnEditKey(m_hWnd, key, pMsg->lParam, result))
             return TRUE;
     }
     return CExtGIE<CExtEditHotKeyBase>::PreTranslateMessage(pMsg);

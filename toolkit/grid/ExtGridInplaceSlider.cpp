@@ -87,8 +87,8 @@ LRESULT CExtGridInplaceSlider::WindowProc(UINT message, WPARAM wParam, LPARAM lP
     LRESULT result = 0;
     if (AskCell(m_hWnd, message, wParam, lParam, result) || CommonMessage(message, wParam, lParam, result, 0x87))
         return result;
-    if (message == WM_KEYDOWN && !IsEnding() && OnEditKey(m_hWnd, (UINT)wParam, lParam))
-        return 0;
+    if (message == WM_KEYDOWN && !IsEnding() && OnEditKey(m_hWnd, (UINT)wParam, lParam, result))
+        return result;
     HWND hWnd = m_hWnd;
     const LONG before = (LONG)CExtSliderWnd::WindowProc(TBM_GETPOS, 0, 0);
     result = CExtSliderWnd::WindowProc(message, wParam, lParam);
@@ -223,8 +223,8 @@ LRESULT CExtGridInplaceEditIPAddress::WindowProc(UINT message, WPARAM wParam, LP
     LRESULT result = 0;
     if (AskCell(m_hWnd, message, wParam, lParam, result) || CommonMessage(message, wParam, lParam, result, 0x87))
         return result;
-    if (message == WM_KEYDOWN && !IsEnding() && OnEditKey(m_hWnd, (UINT)wParam, lParam))
-        return 0;
+    if (message == WM_KEYDOWN && !IsEnding() && OnEditKey(m_hWnd, (UINT)wParam, lParam, result))
+        return result;
     // The control tells its parent of a changed field: check it then.
     if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE && !IsEnding() && (m_nFrameFlags & FRAME_CREATING) == 0)
     {

@@ -467,10 +467,11 @@ bool CExtGridWnd::GetColumnExtentRange(LONG column, INT& minimum, INT& maximum) 
         maximum = 0x7FFF;
         return true;
     }
-    bool result = CellExtentRange(ExtentCell(true, column), minimum, maximum);
+    CellExtentRange(ExtentCell(true, column), minimum, maximum);
+    // A fitted column whose neighbours can give or take nothing cannot be resized.
     if (IsFitted(true))
         NarrowFittedRange(column, minimum, maximum);
-    return result;
+    return minimum != maximum;
 }
 
 // Fitted columns keep their total: the range of a column shrinks to what the

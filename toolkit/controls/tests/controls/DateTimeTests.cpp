@@ -275,6 +275,42 @@ TEST_F(DateTimeEditor, ValuesAreClampedIntoTheRangeAndTheParentMayVeto)
     EXPECT_EQ(COleDateTime(2020, 1, 1, 0, 0, 0), Value());
 }
 
+TEST_F(DateTimeEditor, FebruaryOfTheFirstYearHasTwentyEightDaysAsTheValueClassSays)
+{
+    using K = CExtDurationWnd::ItemKind;
+    // Year 100 is no leap year: every path that needs the month's length
+    // stops at the 28th, so no step lands on a day that cannot be stored.
+    const struct
+    {
+        int kind;
+        UINT key;
+        COleDateTime from, to;
+    } cases[] = {
+        {K::DAY, VK_UP, COleDateTime(100, 2, 28, 8, 0, 0), COleDateTime(100, 2, 1, 8, 0, 0)},
+        {K::DAY, VK_DOWN, COleDateTime(100, 2, 1, 8, 0, 0), COleDateTime(100, 2, 28, 8, 0, 0)},
+        {K::DAY, VK_END, COleDateTime(100, 2, 3, 8, 0, 0), COleDateTime(100, 2, 28, 8, 0, 0)},
+        {K::MONTH, VK_DOWN, COleDateTime(100, 3, 31, 8, 0, 0), COleDateTime(100, 2, 28, 8, 0, 0)},
+        {K::YEAR, VK_HOME, COleDateTime(2024, 2, 29, 8, 0, 0), COleDateTime(100, 2, 28, 8, 0, 0)},
+        // The last year is no leap year either.
+        {K::DAY, VK_UP, COleDateTime(9999, 2, 28, 0, 0, 0), COleDateTime(9999, 2, 1, 0, 0, 0)},
+        {K::YEAR, VK_END, COleDateTime(2024, 2, 29, 0, 0, 0), COleDateTime(9999, 2, 28, 0, 0, 0)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " key " << c.key);
+        ASSERT_TRUE(m_field.SetDateTime(c.from) || Value() == c.from);
+        Focus(c.kind);
+        Key(c.key);
+        EXPECT_EQ(c.to, Value());
+    }
+    // Typing 29 into the day of February 100 restarts from the 9 and clamps.
+    m_field.SetDateTime(COleDateTime(100, 2, 10, 0, 0, 0));
+    Focus(K::DAY);
+    Key('2');
+    Key('9');
+    EXPECT_EQ(COleDateTime(100, 2, 9, 0, 0, 0), Value());
+}
+
 TEST_F(DateTimeEditor, PasteClampsThePartAndItsDay)
 {
     using K = CExtDurationWnd::ItemKind;
@@ -347,13 +383,6 @@ TEST_F(DateTimeEditor, F4DropsAMonthCalendarMenuWhoseChoiceKeepsTheTime)
     EXPECT_EQ(COleDateTime(2024, 7, 16, 9, 45, 10), Value());
     EXPECT_EQ(nullptr, OpenDateMenu());
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
-
-    // Read-only: F4 opens nothing.
-    m_field.SetReadOnly(true);
-    Key(VK_F4);
-    EXPECT_EQ(nullptr, OpenDateMenu());
-    m_field.SetReadOnly(false);
-    CExtPopupMenuWnd::CancelMenuTracking();
     Set(2024, 7, 15, 9, 45, 10);
 
     // A picker of its own, told directly, is shown the editor's day.
@@ -382,5 +411,48 @@ TEST_F(DateTimeEditor, F4DropsAMonthCalendarMenuWhoseChoiceKeepsTheTime)
     m_field.SendMessage(CExtDatePickerWnd::g_nMsgSelectionNotification, (WPARAM)&data);
     EXPECT_EQ(COleDateTime::null, Value().GetStatus());
     EXPECT_EQ(nullptr, m_field.GetFocusedItem());
+}
+
+TEST_F(DateTimeEditor, AReadOnlyEditorShowsItsCalendarButKeepsItsValue)
+{
+    Set(2024, 7, 15, 9, 45, 10);
+    m_field.SetReadOnly(true);
+    // The user's ways in stay shut: F4 and the button.
+    Key(VK_F4);
+    EXPECT_EQ(nullptr, OpenDateMenu());
+    const CRect button = m_field.GetDropDownRect();
+    ASSERT_FALSE(button.IsRectEmpty());
+    const LPARAM at = MAKELPARAM(button.CenterPoint().x, button.CenterPoint().y);
+    m_field.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    m_field.SendMessage(WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(nullptr, OpenDateMenu());
+
+    // Asked directly, the calendar opens on the editor's day.
+    m_field.DropDown();
+    CExtPopupDatePickerMenuWnd* menu = OpenDateMenu();
+    ASSERT_NE(nullptr, menu);
+    EXPECT_TRUE(menu->IsWindowVisible());
+    auto* picker = (CExtDatePickerWnd*)CWnd::FromHandlePermanent(menu->GetControlHwnd());
+    ASSERT_NE(nullptr, picker);
+    COleDateTime begin, end;
+    picker->GetSelection(begin, end);
+    EXPECT_EQ(COleDateTime(2024, 7, 15, 0, 0, 0), begin);
+    // A final choice closes the calendar and changes nothing.
+    const int changed = m_host.m_nChanged;
+    picker->SendMessage(WM_KEYDOWN, VK_RIGHT);
+    picker->SendMessage(WM_KEYDOWN, VK_RETURN);
+    CExtPopupMenuWnd::PumpPendingMessages();
+    EXPECT_EQ(nullptr, OpenDateMenu());
+    EXPECT_EQ(COleDateTime(2024, 7, 15, 9, 45, 10), Value());
+    EXPECT_EQ(changed, m_host.m_nChanged);
+
+    // "None" is ignored as well.
+    CExtDatePickerWnd::SELECTION_NOTIFY_DATA data = {};
+    data.m_dtBegin.SetStatus(COleDateTime::null);
+    data.m_dtEnd.SetStatus(COleDateTime::null);
+    data.m_nFlags = 0x03;
+    m_field.SendMessage(CExtDatePickerWnd::g_nMsgSelectionNotification, (WPARAM)&data);
+    EXPECT_EQ(COleDateTime(2024, 7, 15, 9, 45, 10), Value());
+    CExtPopupMenuWnd::CancelMenuTracking();
 }
 } // namespace

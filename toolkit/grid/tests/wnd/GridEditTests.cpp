@@ -33,7 +33,7 @@ public:
     explicit ScriptCell(CExtGridDataProvider* p = NULL) : CExtGridCellString(p) {}
     EXT_GRID_CELL_DECLARE_CLONE()
     static bool s_refuseDigits, s_password;
-    static int s_dropDowns;
+    static int s_dropDowns, s_checks;
     void NotifyInplace6(CExtGridWnd& grid, CWnd& editor, LONG vc, LONG vr, LONG c, LONG r, INT ct, INT rt, DWORD area,
                         bool& readOnly, bool& password, COLORREF& back, COLORREF& text) override
     {
@@ -66,6 +66,7 @@ public:
     bool VerifyInplaceText(HWND editor, CExtGridWnd& grid, LPCTSTR initial, LPCTSTR previous, CString& proposed,
                            bool final) override
     {
+        ++s_checks;
         if (s_refuseDigits && proposed.FindOneOf(_T("0123456789")) >= 0)
             return false;
         return CExtGridCellString::VerifyInplaceText(editor, grid, initial, previous, proposed, final);
@@ -77,7 +78,7 @@ public:
     }
 };
 bool ScriptCell::s_refuseDigits = false, ScriptCell::s_password = false;
-int ScriptCell::s_dropDowns = 0;
+int ScriptCell::s_dropDowns = 0, ScriptCell::s_checks = 0;
 IMPLEMENT_SERIAL(ScriptCell, CExtGridCellString, VERSIONABLE_SCHEMA | 1)
 EXT_GRID_CELL_IMPLEMENT_CLONE(ScriptCell)
 
@@ -125,6 +126,13 @@ public:
         if (m_claim)
             m_claimed.push_back(CPoint(column, row));
         return m_claim;
+    }
+    // Non-zero: the grid's answer to every key down.
+    LRESULT m_keyAnswer = 0;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        const LRESULT result = CExtGridWnd::WindowProc(message, wParam, lParam);
+        return message == WM_KEYDOWN && m_keyAnswer != 0 ? m_keyAnswer : result;
     }
 };
 
@@ -379,6 +387,132 @@ TEST_F(GridEdit, ARefusedCharacterLeavesTextSelectionAndUndoAsBefore)
     EXPECT_EQ(2u, end);
     EXPECT_TRUE(canUndo) << "restoring the text must not empty the edit's undo";
     EXPECT_EQ(CString(_T("ab")), Text(0, 0));
+}
+
+CString EditorText(HWND editor)
+{
+    TCHAR buf[300] = {};
+    ::GetWindowText(editor, buf, 300);
+    return buf;
+}
+
+TEST_F(GridEdit, TypingIsAlwaysCheckedAndTextFromTheProgramUnlessTheOptionSaysNo)
+{
+    ScriptCell::s_refuseDigits = true;
+    struct Case
+    {
+        const char* name;
+        bool noVerify;
+        UINT message;
+        WPARAM wParam;
+        LPCTSTR text; // lParam
+        LPCTSTR after;
+        int checks;
+    } cases[] = {
+        {"typed digit", false, WM_CHAR, '7', NULL, _T("ab"), 1},
+        {"typed digit, option set", true, WM_CHAR, '7', NULL, _T("ab"), 1},
+        {"typed letter", false, WM_CHAR, 'c', NULL, _T("abc"), 1},
+        {"a key that changes nothing", false, WM_KEYDOWN, VK_HOME, NULL, _T("ab"), 1},
+        {"a key released", false, WM_KEYUP, 'C', NULL, _T("ab"), 0},
+        {"set text", false, WM_SETTEXT, 0, _T("a1"), _T("ab"), 1},
+        {"set the same text", false, WM_SETTEXT, 0, _T("ab"), _T("ab"), 1},
+        {"set text, option set", true, WM_SETTEXT, 0, _T("a1"), _T("a1"), 0},
+        {"replace selection", false, EM_REPLACESEL, TRUE, _T("9"), _T("ab"), 1},
+        {"replace selection, option set", true, EM_REPLACESEL, TRUE, _T("9"), _T("ab9"), 0},
+    };
+    Play({[&](HWND editor)
+          {
+              auto* edit = DYNAMIC_DOWNCAST(CExtGridInplaceEdit, CWnd::FromHandlePermanent(editor));
+              ASSERT_NE(nullptr, edit);
+              for (const Case& c : cases)
+              {
+                  edit->m_nFlags |= CExtGridInplaceEdit::FLAG_NO_VERIFY;
+                  ::SendMessage(editor, WM_SETTEXT, 0, (LPARAM) _T("ab"));
+                  ::SendMessage(editor, EM_SETSEL, 2, 2);
+                  if (!c.noVerify)
+                      edit->m_nFlags &= ~CExtGridInplaceEdit::FLAG_NO_VERIFY;
+                  ScriptCell::s_checks = 0;
+                  ::SendMessage(editor, c.message, c.wParam, (LPARAM)c.text);
+                  EXPECT_EQ(CString(c.after), EditorText(editor)) << c.name;
+                  EXPECT_EQ(c.checks, ScriptCell::s_checks) << c.name;
+                  EXPECT_EQ(0, edit->m_nFlags & CExtGridInplaceEdit::FLAG_CHANGING) << c.name;
+              }
+              edit->m_nFlags &= ~CExtGridInplaceEdit::FLAG_NO_VERIFY;
+              Post(editor, WM_KEYDOWN, VK_ESCAPE);
+          }});
+    PressF2();
+    EXPECT_EQ(1, g_editors);
+}
+
+TEST_F(GridEdit, AnAutoWidthEditorFitsItsTextBetweenItsFirstWidthAndTheGridsEdge)
+{
+    grid.GetCell(0, 1)->ModifyStyleEx(__EGCS_EX_AUTO_WIDTH, 0);
+    Focus(0, 1);
+    CRect client;
+    grid.GetClientRect(&client);
+    struct Case
+    {
+        const char* name;
+        CString text;
+        int width; // 0: the text's, -1: the first width, -2: up to the grid's edge
+    } cases[] = {
+        {"short text keeps the first width", _T("c"), -1},
+        {"longer text", CString(_T('W'), 12), 0},
+        {"longer still", CString(_T('W'), 20), 0},
+        {"past the grid's edge", CString(_T('W'), 200), -2},
+        {"emptied", _T(""), -1},
+    };
+    Play({[&](HWND editor)
+          {
+              CRect first;
+              ::GetWindowRect(editor, &first);
+              grid.ScreenToClient(&first);
+              CClientDC dc(&grid);
+              HGDIOBJ old = ::SelectObject(dc.GetSafeHdc(), (HFONT)::SendMessage(editor, WM_GETFONT, 0, 0));
+              for (const Case& c : cases)
+              {
+                  ::SendMessage(editor, WM_SETTEXT, 0, (LPARAM)(LPCTSTR)c.text);
+                  CRect measured(0, 0, 0, 0);
+                  ::DrawText(dc.GetSafeHdc(), c.text + _T("      "), -1, &measured,
+                             DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+                  CRect now;
+                  ::GetWindowRect(editor, &now);
+                  grid.ScreenToClient(&now);
+                  const int expected = c.width == 0    ? measured.Width()
+                                       : c.width == -1 ? first.Width()
+                                                       : client.right - first.left;
+                  if (c.width == 0)
+                      ASSERT_GT(measured.Width(), first.Width()) << c.name << ": pick a longer text";
+                  EXPECT_EQ(expected, now.Width()) << c.name;
+                  EXPECT_EQ(first.left, now.left) << c.name;
+                  EXPECT_EQ(first.Height(), now.Height()) << c.name;
+              }
+              ::SelectObject(dc.GetSafeHdc(), old);
+              Post(editor, WM_KEYDOWN, VK_ESCAPE);
+          }});
+    PressF2();
+    EXPECT_EQ(1, g_editors);
+}
+
+TEST_F(GridEdit, AnArrowThatLeavesAnswersAsTheGridAndEditsTheCellItFocused)
+{
+    grid.ModifyGridStyle(0x40, 0x60, false);
+    grid.m_keyAnswer = 0x5A;
+    Focus(1, 0);
+    LRESULT answer = 0;
+    bool editorGone = false;
+    Play({Keys(_T("moved")), [&](HWND editor)
+          {
+              grid.m_claim = true; // the next edit is recorded, not run
+              answer = ::SendMessage(editor, WM_KEYDOWN, VK_DOWN, 1);
+              editorGone = !::IsWindow(editor);
+          }});
+    PressF2();
+    EXPECT_EQ(0x5A, answer);
+    EXPECT_TRUE(editorGone);
+    EXPECT_EQ(CString(_T("moved")), Text(1, 0));
+    EXPECT_EQ(std::vector<CPoint>{CPoint(1, 1)}, grid.m_claimed);
+    EXPECT_EQ(CPoint(1, 1), grid.GetFocusedCell());
 }
 
 TEST_F(GridEdit, ArrowsHopToTheNeighbourAsTheStyleAndCaretAllow)

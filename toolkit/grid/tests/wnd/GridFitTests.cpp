@@ -139,17 +139,59 @@ TEST_F(GridFit, AFittedColumnsRangeIsWhatTheColumnsAfterItCanGiveOrTake)
     SetColumn(1, 100, 1, 30);
     SetColumn(2, 100, 1, 50, 120);
     INT lo = 0, hi = 0;
-    grid.GetColumnExtentRange(1, lo, hi);
+    EXPECT_TRUE(grid.GetColumnExtentRange(1, lo, hi));
     EXPECT_EQ(30, lo) << "not fitted: the cell's own limits";
     EXPECT_EQ(0x7FFF, hi);
     grid.ModifyGridStyleEx(0x1000, 0, false);
     // columns 1 and 2 hold 200 pixels; column 2 takes 50 to 120 of them
-    grid.GetColumnExtentRange(1, lo, hi);
+    EXPECT_TRUE(grid.GetColumnExtentRange(1, lo, hi));
     EXPECT_EQ(80, lo);
     EXPECT_EQ(150, hi);
-    grid.GetColumnExtentRange(2, lo, hi);
+    // The answer is about the narrowed range: the last column cannot change.
+    EXPECT_FALSE(grid.GetColumnExtentRange(2, lo, hi));
     EXPECT_EQ(100, lo) << "the last column keeps what it holds";
     EXPECT_EQ(100, hi);
+}
+
+TEST_F(GridFit, AFittedColumnWhoseNeighboursCanGiveNothingIsNotResized)
+{
+    // Column 2 is fixed at 100 pixels: what column 1 gains it has to take from it.
+    SetColumn(0, 100, 1);
+    SetColumn(1, 100, 1);
+    SetColumn(2, 100, 1, 100, 100);
+    grid.ModifyGridStyleEx(0x1000, 0, false);
+    grid.ModifyScrollItemStyle(CExtGridBaseWnd::GRID_RESIZE_COLUMN_HEADERS, 0, true);
+    const std::vector<INT> w = Widths();
+    const struct
+    {
+        LONG column;
+        bool resizable;
+        INT lo, hi;
+    } cases[] = {
+        {0, true, 0, w[0] + w[1]},
+        {1, false, w[1], w[1]},
+        {2, false, 100, 100},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.column);
+        INT lo = -1, hi = -1;
+        EXPECT_EQ(c.resizable, grid.GetColumnExtentRange(c.column, lo, hi));
+        EXPECT_EQ(c.lo, lo);
+        EXPECT_EQ(c.hi, hi);
+        if (c.column == 2)
+            continue; // no resize zone after the last fitted column
+        // A press on the header's right edge starts tracking only for a resizable column.
+        CRect header;
+        ASSERT_TRUE(grid.CalcCellRect(c.column, 0, 0, -1, NULL, &header));
+        const LPARAM at = MAKELPARAM(header.right - 1, header.CenterPoint().y);
+        grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+        EXPECT_EQ(c.resizable ? 8 : 0, grid.m_nTrackingMode);
+        grid.SendMessage(WM_KEYDOWN, VK_ESCAPE, 1);
+        grid.SendMessage(WM_LBUTTONUP, 0, at);
+        EXPECT_EQ(0, grid.m_nTrackingMode);
+    }
+    EXPECT_EQ(w, Widths()) << "nothing was resized";
 }
 
 TEST_F(GridFit, HidingColumnsClipsTheSelectionAndShowAllRestoresTheCount)

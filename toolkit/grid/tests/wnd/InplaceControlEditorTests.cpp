@@ -21,6 +21,8 @@ enum Kind
     IP_ADDRESS,
     DATE_TIME,
     DURATION,
+    TEXT,
+    HOT_KEY,
 };
 
 // A cell that accepts the values its test allows and records its commits.
@@ -32,7 +34,7 @@ public:
     EXT_GRID_CELL_DECLARE_CLONE()
     // The proposed value as a number: position, address, date or days.
     static std::function<bool(double)> s_accept;
-    static int s_commits;
+    static int s_commits, s_hookedDestroys;
     static bool s_saved;
     bool Accept(double value) const { return !s_accept || s_accept(value); }
     static double Number(const VARIANT& v) { return v.vt == VT_DATE ? v.date : v.vt == VT_R8 ? v.dblVal : -1; }
@@ -51,6 +53,14 @@ public:
     bool NotifyInplace5(HWND h, CExtGridWnd& g, DWORD o, DWORD n, bool f) override
     {
         return CExtGridCellString::NotifyInplace5(h, g, o, n, f) && Accept(n);
+    }
+    bool NotifyInplace0(LRESULT& result, UINT message, WPARAM wParam, LPARAM lParam, HWND editor, CExtGridWnd& grid,
+                        LONG vc, LONG vr, LONG c, LONG r, INT ct, INT rt, const RECT& extra, const RECT& cell,
+                        const RECT& rect) override
+    {
+        s_hookedDestroys += message == WM_DESTROY;
+        return CExtGridCellString::NotifyInplace0(result, message, wParam, lParam, editor, grid, vc, vr, c, r, ct, rt,
+                                                  extra, cell, rect);
     }
     void Committed(bool save)
     {
@@ -83,7 +93,7 @@ public:
     }
 };
 std::function<bool(double)> ValueCell::s_accept;
-int ValueCell::s_commits = 0;
+int ValueCell::s_commits = 0, ValueCell::s_hookedDestroys = 0;
 bool ValueCell::s_saved = false;
 IMPLEMENT_SERIAL(ValueCell, CExtGridCellString, VERSIONABLE_SCHEMA | 1)
 EXT_GRID_CELL_IMPLEMENT_CLONE(ValueCell)
@@ -168,6 +178,16 @@ protected:
         {
             CExtGridInplaceDuration* e = New<CExtGridInplaceDuration>();
             return e->Create(COleDateTimeSpan(kSpanDays), 0x0F, false) ? e->m_hWnd : NULL;
+        }
+        case TEXT:
+        {
+            CExtGridInplaceEdit* e = New<CExtGridInplaceEdit>();
+            return e->Create() ? e->m_hWnd : NULL;
+        }
+        case HOT_KEY:
+        {
+            CExtGridInplaceHotKey* e = New<CExtGridInplaceHotKey>();
+            return e->Create(0) ? e->m_hWnd : NULL;
         }
         }
         return NULL;
@@ -376,4 +396,67 @@ TEST_F(InplaceControls, ArrowsLeaveTheFieldEditorsOnlyFromTheEdgeFields)
     Key(h, VK_ESCAPE);
 }
 
+// The cell's hook sees the control editors to their end; the text and hot-key
+// editors stop asking it once they are ending.
+TEST_F(InplaceControls, OnlyTheControlEditorsAskTheCellWhileEnding)
+{
+    const struct
+    {
+        Kind kind;
+        bool asked;
+    } cases[] = {
+        {SLIDER, true}, {IP_ADDRESS, true}, {DATE_TIME, true}, {DURATION, true}, {TEXT, false}, {HOT_KEY, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        HWND h = Make(c.kind);
+        ASSERT_NE((HWND)NULL, h);
+        ValueCell::s_hookedDestroys = 0;
+        Key(c.kind == IP_ADDRESS ? Field(h, 0) : h, VK_RETURN);
+        EXPECT_FALSE(::IsWindow(h));
+        EXPECT_EQ(c.asked ? 1 : 0, ValueCell::s_hookedDestroys);
+    }
+}
+
+// The frame margin is painted in the editor's background with a dark line
+// on the outer edge (none for a cell that asks for no frame); an editor
+// without margins has no frame to paint.
+TEST_F(InplaceControls, TheFrameMarginIsPaintedOnlyWhereThereIsOne)
+{
+    for (bool framed : {true, false})
+    {
+        SCOPED_TRACE(framed);
+        cell->ModifyStyleEx(framed ? 0 : __EGCS_EX_NO_INPLACE_FRAME, __EGCS_EX_NO_INPLACE_FRAME);
+        HWND h = Make(TEXT);
+        ASSERT_NE((HWND)NULL, h);
+        CExtGridInplaceEdit* e = DYNAMIC_DOWNCAST(CExtGridInplaceEdit, CWnd::FromHandlePermanent(h));
+        CRect window, client;
+        ::GetWindowRect(h, &window);
+        ::GetClientRect(h, &client);
+        ::MapWindowPoints(h, NULL, (POINT*)&client, 2);
+        EXPECT_EQ(CRect(window.left + 3, window.top + 2, window.right - 2, window.bottom - 2), client);
+        EXPECT_EQ(0, ::SendMessage(h, WM_NCPAINT, 1, 0));
+        const COLORREF back = e->GetBkColor() != (COLORREF)-1 ? e->GetBkColor() : grid.GetThemeColor(COLOR_WINDOW);
+        const COLORREF line = framed ? grid.GetThemeColor(COLOR_3DDKSHADOW) : back;
+        HDC dc = ::GetWindowDC(h);
+        const int w = window.Width(), hgt = window.Height();
+        EXPECT_EQ(line, ::GetPixel(dc, 0, 0));
+        EXPECT_EQ(line, ::GetPixel(dc, w - 1, hgt - 1));
+        EXPECT_EQ(line, ::GetPixel(dc, w / 2, 0));
+        EXPECT_EQ(back, ::GetPixel(dc, 1, hgt / 2));
+        EXPECT_EQ(back, ::GetPixel(dc, 2, hgt / 2));
+        EXPECT_EQ(back, ::GetPixel(dc, w / 2, hgt - 2));
+        ::ReleaseDC(h, dc);
+
+        e->m_rcMargins.SetRectEmpty();
+        ::SetWindowPos(h, NULL, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+        ::GetClientRect(h, &client);
+        ::MapWindowPoints(h, NULL, (POINT*)&client, 2);
+        EXPECT_EQ(window, client);
+        EXPECT_EQ(0, ::SendMessage(h, WM_NCPAINT, 1, 0));
+        Key(h, VK_ESCAPE);
+        EXPECT_FALSE(::IsWindow(h));
+    }
+}
 } // namespace
