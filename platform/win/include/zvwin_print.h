@@ -88,6 +88,56 @@ public:
     CPoint m_ptTopLeft;
 };
 
+class CView;
+
+// The print preview of a view: a window of its own over the view's top-level
+// window, with Print, Prev Page, Next Page and Close buttons above a white
+// sheet of the printer page's proportions. The view's OnPrepareDC and OnPrint
+// draw the current page onto the sheet through a CPreviewDC (the printer's
+// metrics, the screen's pixels). Print ends the preview and runs ID_FILE_PRINT
+// on the view; Close, Escape or closing the window ends it; the view's
+// OnEndPrinting follows either way. The window deletes itself.
+class CPrintPreviewWnd : public CWnd
+{
+public:
+    // Takes the record of a preparation that got a printer DC (deleted when
+    // the preview cannot open); null when the window cannot be made.
+    static CPrintPreviewWnd* Open(CView* pView, CPrintInfo* pInfo);
+
+    UINT GetCurrentPage() const { return m_nPage; }
+    UINT GetLastPage() const;
+    // The sheet in client coordinates for a client area of that size.
+    CRect GetSheetRect(const CRect& client) const;
+    // The whole client area into the DC: background, bar, sheet and page.
+    void Draw(CDC& dc, const CRect& client);
+
+    static constexpr int kBarHeight = 30;
+
+protected:
+    CPrintPreviewWnd(CView* pView, CPrintInfo* pInfo);
+    ~CPrintPreviewWnd() override;
+    bool ViewAlive() const;
+    void ShowPage(UINT page);
+
+    afx_msg void OnPaint();
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnDestroy();
+    afx_msg void OnPreviewPrint();
+    afx_msg void OnPreviewNext();
+    afx_msg void OnPreviewPrev();
+    afx_msg void OnPreviewClose();
+    void PostNcDestroy() override;
+    DECLARE_MESSAGE_MAP()
+
+    CView* m_pView;
+    HWND m_hView;
+    CPrintInfo* m_pInfo; // owned, with the printer DC
+    CDC m_dcPrint;       // the printer DC, attached while the preview lives
+    UINT m_nPage;
+    bool m_bEnded;
+};
+
 struct CPrintPreviewState
 {
     CPrintPreviewState() : hWndFocus(NULL), nIDMainPane(AFX_IDW_PANE_FIRST), dwStates(0) {}

@@ -41,6 +41,9 @@ protected:
     // The print commands for a view's message map: ID_FILE_PRINT asks for
     // the printer, ID_FILE_PRINT_DIRECT takes the default one.
     afx_msg void OnFilePrint();
+    // ID_FILE_PRINT_PREVIEW: prepares like a direct job (m_bPreview set) and
+    // shows the pages in a CPrintPreviewWnd; nothing without a printer DC.
+    afx_msg void OnFilePrintPreview();
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     // A view owned by no one deletes itself with its window.

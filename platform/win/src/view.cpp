@@ -63,8 +63,9 @@ void CView::OnEndPrinting(CDC*, CPrintInfo*) {}
 BOOL CView::DoPreparePrinting(CPrintInfo* pInfo)
 {
     CPrintDialog* pd = pInfo->m_pPD;
-    // No default printer: a direct job asks like any other.
-    if (pInfo->m_bDirect && AfxGetPrinterDeviceDefaults(&pd->m_pd) && pd->CreatePrinterDC() != NULL)
+    // No default printer: a direct job or a preview asks like any other.
+    if ((pInfo->m_bDirect || pInfo->m_bPreview) && AfxGetPrinterDeviceDefaults(&pd->m_pd) &&
+        pd->CreatePrinterDC() != NULL)
         return TRUE;
     pd->m_pd.Flags |= PD_RETURNDC;
     if (pd->m_pd.hwndOwner == NULL)
