@@ -8,6 +8,7 @@
 #include "kivProject.h"
 #include "paint/ExtBitmap.h"
 #include "ThinFrame.h"
+#include "ZvImage.h"
 #include "paint/PaintManager.h"
 
 namespace
@@ -49,6 +50,32 @@ HBITMAP CreateFilledBitmap(int width, int height, COLORREF colour)
         p[i] = pixel;
     return bmp;
 }
+// A top-down 32-bit bitmap of the picture's pixels.
+HBITMAP CreatePictureBitmap(const ZvImage& picture)
+{
+    const int width = picture.GetWidth(), height = picture.GetHeight();
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(NULL, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    if (!bmp)
+        return NULL;
+    const uint8_t* src = picture.GetBits();
+    uint8_t* dst = static_cast<uint8_t*>(bits);
+    const size_t count = size_t(width) * size_t(height);
+    for (size_t i = 0; i < count; ++i, src += 4, dst += 4)
+    {
+        dst[0] = src[2];
+        dst[1] = src[1];
+        dst[2] = src[0];
+        dst[3] = src[3];
+    }
+    return bmp;
+}
 } // namespace
 
 IMPLEMENT_DYNAMIC(AreaMapWnd_V, CView)
@@ -68,6 +95,7 @@ BEGIN_MESSAGE_MAP(AreaMapWnd_V, CView)
     ON_COMMAND(ID_MAP_AREA_SELECT, OnAreaSelection)
     ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
     ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
 END_MESSAGE_MAP()
 
 AreaMapWnd_V::AreaMapWnd_V()
@@ -455,14 +483,16 @@ bool AreaMapWnd_V::LoadBackgroundImage(const wchar_t* path, bool force)
     if (!(force && s_lastPath != path))
     {
         DropBackground();
-        HBITMAP bmp = (HBITMAP)LoadImageW(NULL, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION);
-        if (bmp)
+        // Any picture the image layer reads: BMP, JPEG, PNG, GIF, TIFF.
+        ZvImage picture;
+        if (path && picture.Load(path))
         {
-            BITMAP info = {};
-            GetObject(bmp, sizeof info, &info);
-            m_bgBitmap = bmp;
-            m_bgSize = CSize(info.bmWidth, info.bmHeight);
-            s_lastPath = path;
+            m_bgBitmap = CreatePictureBitmap(picture);
+            if (m_bgBitmap)
+            {
+                m_bgSize = CSize(picture.GetWidth(), picture.GetHeight());
+                s_lastPath = path;
+            }
         }
     }
     ::SetCursor(old);

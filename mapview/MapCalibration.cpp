@@ -261,8 +261,10 @@ bool CMapCalibration::FitAxes()
 namespace
 {
 // The nearest of n points by dist(i), and the second nearest when it is
-// closer than three times the first's squared distance. Up to four points
-// every point serves: the first alone.
+// closer than three times the first's squared distance. The search starts
+// with the first point as both, so while the first point stays the nearest
+// it is its own second: the conversion then rests on it alone. Up to four
+// points every point serves: the first alone.
 template <class Dist> int NearestTwo(int n, Dist dist, int& first, int& second)
 {
     first = second = -1;
@@ -271,8 +273,8 @@ template <class Dist> int NearestTwo(int n, Dist dist, int& first, int& second)
     first = 0;
     if (n <= 4)
         return 1;
-    int n1 = 0, n2 = -1;
-    auto d1 = dist(0), d2 = decltype(d1)(0);
+    int n1 = 0, n2 = 0;
+    auto d1 = dist(0), d2 = d1;
     for (int i = 1; i < n; ++i)
     {
         const auto d = dist(i);
@@ -283,14 +285,14 @@ template <class Dist> int NearestTwo(int n, Dist dist, int& first, int& second)
             n1 = i;
             d1 = d;
         }
-        else if (n2 < 0 || d < d2)
+        else if (d < d2)
         {
             n2 = i;
             d2 = d;
         }
     }
     first = n1;
-    if (n2 >= 0 && d2 < 3 * d1)
+    if (d2 < 3 * d1)
     {
         second = n2;
         return 2;

@@ -48,7 +48,9 @@ public:
 
     // The control points a conversion starts from: the first point while
     // there are four or fewer; else the nearest, and the second-nearest too
-    // when its squared distance is below three times the nearest one's.
+    // when its squared distance is below three times the nearest one's. The
+    // search starts with the first point as both nearest and second, so when
+    // the first point is the nearest it is also the second (second == first).
     // Returns the number of references (0 without points).
     int FindReferences(int x, int y, int& first, int& second) const;
     int FindReferencesGeo(double lon, double lat, int& first, int& second) const;

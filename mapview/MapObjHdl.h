@@ -111,6 +111,15 @@ std::vector<CString> WayPointInfoLines(kivWayPoint_C* wp);
 // The name of the trip registered for a line; empty without one.
 CString TripNameOfLine(const kivLine_C* line);
 
+// out becomes a copy of the platform string the object keeps in the member
+// Member (empty for no object); returns out. One function for every class
+// that keeps a text that way: CopyStringMember<&C::m_strName>(object, out).
+template <auto Member, class T> CString& CopyStringMember(const T* object, CString& out)
+{
+    out = object ? CString(object->*Member) : CString();
+    return out;
+}
+
 typedef std::unique_ptr<kivObjHdl_V> kivObjHdlHolder;
 // Places, waypoints and lines get a handler; other records leave it empty.
 void MakeObjHandler(kivObjHdlHolder& holder, kivObj_C* obj);

@@ -1,8 +1,6 @@
 #include "MainFrame.h"
 
 #include "CmdMgr.h"
-#include "IconMgr.h"
-#include "MapObjHdl.h"
 #include "NotifyCenter.h"
 #include "RegOptions.h"
 #include "ResString.h"
@@ -104,7 +102,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel, OnPrepareMenu)
 END_MESSAGE_MAP()
 
-CMainFrame::CMainFrame() : m_nNotifyId(-1), m_routeIcons(GetSystemIconMgr())
+CMainFrame::CMainFrame() : m_nNotifyId(-1)
 {
     ZeroMemory(&m_placement, sizeof m_placement);
     m_placement.length = sizeof m_placement;
@@ -117,8 +115,6 @@ CMainFrame::~CMainFrame()
 {
     // First, so that no notification reaches a half-destroyed frame.
     CNotifyCenter::GetInstance()->Unregister(m_nNotifyId);
-    if (g_pMapRouteIcons == &m_routeIcons)
-        g_pMapRouteIcons = nullptr;
 }
 
 void CMainFrame::LoadMenuCommands()

@@ -13,7 +13,6 @@
 #include "MapPageDlg.h"
 #include "StatisticsPageDlg.h"
 #include "MainFrameParts.h"
-#include "RouteIconList.h"
 #include "foundation/ExtNcFrame.h"
 #include "foundation/ExtWA.h"
 #include "navigation/ExtPageNavigatorWnd.h"
@@ -45,7 +44,6 @@ public:
     CWnd& GetWorkArea() { return m_wndView; }
     CMySplitterWnd& GetSplitter() { return m_wndSplitter; }
     CExtMenuControlBar& GetMenuBar() { return m_wndMenuBar; }
-    CRouteIconList& GetRouteIcons() { return m_routeIcons; }
     CAppPage* GetPage(int page) { return page >= 0 && page < kPageCount ? m_pages[page].get() : nullptr; }
 
     BOOL DestroyWindow() override;
@@ -113,7 +111,6 @@ private:
     int m_nNotifyId;
     CString m_strPlayScript;
     // The map's POI and route icons, built once at start-up.
-    CRouteIconList m_routeIcons;
 };
 
 // The user-interface language: the "DisplayLanguage" option when set, else

@@ -13,6 +13,7 @@
 #include "CefWebBrowserV2.h"
 #include "CmdLineParser.h"
 #include "FolderPath.h"
+#include "IconMgr.h"
 #include "MainFrame.h"
 #include "MapObjHdl.h"
 #include "NotifyCenter.h"
@@ -125,8 +126,8 @@ int RestartApplication()
 }
 
 DeraradiRod::DeraradiRod()
-    : CWinApp(L"Zentrova"), m_units{1, 0, 0, 0}, m_bUnitsLoaded(false), m_bSubProcess(false), m_nExitCode(0),
-      m_gdiplusToken(0)
+    : CWinApp(L"Zentrova"), m_units{1, 0, 0, 0}, m_routeIcons(GetSystemIconMgr()), m_bUnitsLoaded(false),
+      m_bSubProcess(false), m_nExitCode(0), m_gdiplusToken(0)
 {
     SetUnitOptionsRecord(&m_units);
     SetProfileAppSeam(this);
@@ -134,8 +135,18 @@ DeraradiRod::DeraradiRod()
 
 DeraradiRod::~DeraradiRod()
 {
+    // Nothing may draw from the list once it is gone.
+    if (g_pMapRouteIcons == &m_routeIcons)
+        g_pMapRouteIcons = nullptr;
     SetProfileAppSeam(nullptr);
     SetUnitOptionsRecord(nullptr);
+}
+
+void DeraradiRod::BuildRouteIcons(HINSTANCE resources)
+{
+    m_routeIcons.Rebuild(resources);
+    // The map's places draw their route icons from this list.
+    g_pMapRouteIcons = &m_routeIcons;
 }
 
 int DeraradiRod::ExitEarly(int code)
@@ -255,9 +266,7 @@ BOOL DeraradiRod::InitInstance()
 
     // After the frame: the icons come from the pool the project manager
     // knows since InitPrjMgr.
-    frame->GetRouteIcons().Rebuild();
-    // The map's places draw their route icons from the same list.
-    g_pMapRouteIcons = &frame->GetRouteIcons();
+    BuildRouteIcons();
 
     Trace(L">>CheckActiveUser");
     CheckActiveUser();

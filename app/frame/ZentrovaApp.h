@@ -11,6 +11,7 @@
 
 #include "AppLifetime.h"
 #include "ProfileAppSeam.h"
+#include "RouteIconList.h"
 #include "UnitOptions.h"
 
 class CMainFrame;
@@ -30,11 +31,18 @@ public:
     void SaveUnitOptions();
     // Makes the first user active, or asks for one.
     void CheckActiveUser() override;
+    // Fills the route icon list from the program's icons and the shared
+    // icon folder, and gives it to the map's place handler. Start-up calls
+    // it once, after the main frame.
+    void BuildRouteIcons(HINSTANCE resources = NULL);
+    CRouteIconList& GetRouteIcons() { return m_routeIcons; }
 
     // The four unit options; GetUnitOptions() answers this record.
     UnitOptions_S m_units;
     // The "play" switch: the script replayed once the message loop runs.
     CString m_strPlay;
+    // The icons of places and routes on the map; outlives the main frame.
+    CRouteIconList m_routeIcons;
 
     // AppHelp.cpp: the About box and the user's manual.
     afx_msg void OnAppAbout();

@@ -165,11 +165,15 @@ TEST(MapCalibration, ReferencePoints)
     } cases[] = {
         {4900, 4900, 1, 4, -1}, // far from all others: that point alone
         {5000, 5000, 1, 4, -1}, // on a point
-        {50, 1, 2, 0, 1},       // midway between two: both
-        {10, 0, 1, 0, -1},      // 100 vs 8100: only the nearest
-        {40, 0, 2, 0, 1},       // 1600 vs 3600 < 3 x 1600: both
-        {95, 5, 1, 1, -1},      // 50 vs 9050
-        {100, 60, 2, 3, 1},     // 1600 vs 3600, the nearest not the first
+        {0, 0, 1, 0, -1},       // on the first point
+        // The search starts with the first point as nearest and second: while
+        // it stays the nearest it is its own second, whatever lies near.
+        {50, 1, 2, 0, 0},   // midway between the first two
+        {10, 0, 2, 0, 0},   // 100 vs 8100
+        {40, 0, 2, 0, 0},   // 1600 vs 3600
+        {95, 5, 1, 1, -1},  // 50 vs 9050
+        {100, 60, 2, 3, 1}, // 1600 vs 3600, the nearest not the first
+        {60, 100, 2, 3, 2}, // 1600 vs 3600, the second found before the nearest
     };
     for (const auto& c : cases)
     {
@@ -180,16 +184,71 @@ TEST(MapCalibration, ReferencePoints)
     }
 
     // The geographic search uses squared degrees the same way.
-    double lon, lat;
-    Affine(5000, 5000, lon, lat);
-    EXPECT_EQ(1, five.FindReferencesGeo(lon, lat, first, second));
-    EXPECT_EQ(4, first);
-    Affine(50, 0, lon, lat);
-    EXPECT_EQ(2, five.FindReferencesGeo(lon, lat, first, second));
-    EXPECT_EQ(1, first + second); // points 0 and 1, tied up to rounding
-    Affine(10, 0, lon, lat);
-    EXPECT_EQ(1, five.FindReferencesGeo(lon, lat, first, second));
-    EXPECT_EQ(0, first);
+    const struct
+    {
+        int x, y, refs, first, second;
+    } geo[] = {
+        {5000, 5000, 1, 4, -1},
+        {10, 0, 2, 0, 0},
+        {100, 60, 2, 3, 1},
+    };
+    for (const auto& c : geo)
+    {
+        SCOPED_TRACE(testing::Message() << "geo " << c.x << "," << c.y);
+        double lon, lat;
+        Affine(c.x, c.y, lon, lat);
+        EXPECT_EQ(c.refs, five.FindReferencesGeo(lon, lat, first, second));
+        EXPECT_EQ(c.first, first);
+        EXPECT_EQ(c.second, second);
+    }
+}
+
+TEST(MapCalibration, NearTheFirstPointTheConversionRestsOnItAlone)
+{
+    // The first point lies off the affine map of the others, so estimates
+    // from different points disagree. Near the first point every conversion
+    // comes from it alone: the results lie on one straight line through it.
+    CMapCalibration cal;
+    cal.AddControlPoint(0, 0, 8.003, 46.998);
+    AddAffinePoints(cal, {{100, 0}, {0, 100}, {100, 100}, {5000, 5000}});
+    double lon0, lat0, lon10, lat10, lon40, lat40;
+    ASSERT_TRUE(cal.PixelToGeo(0, 0, lon0, lat0));
+    EXPECT_DOUBLE_EQ(8.003, lon0);
+    EXPECT_DOUBLE_EQ(46.998, lat0);
+    ASSERT_TRUE(cal.PixelToGeo(10, 0, lon10, lat10));
+    // At (40, 0) the second point is within three times the first's squared
+    // distance; it still does not take part.
+    ASSERT_TRUE(cal.PixelToGeo(40, 0, lon40, lat40));
+    EXPECT_NEAR(4 * (lon10 - lon0), lon40 - lon0, 1e-12);
+    EXPECT_NEAR(4 * (lat10 - lat0), lat40 - lat0, 1e-12);
+
+    // Near the second point, the first joins in as the second reference:
+    // the estimates are averaged and leave the line of the second alone.
+    double lon100, lat100, lon90, lat90, lon60, lat60;
+    ASSERT_TRUE(cal.PixelToGeo(100, 0, lon100, lat100));
+    ASSERT_TRUE(cal.PixelToGeo(90, 0, lon90, lat90));
+    ASSERT_TRUE(cal.PixelToGeo(60, 0, lon60, lat60));
+    EXPECT_GT(std::fabs(4 * (lon90 - lon100) - (lon60 - lon100)), 1e-6);
+}
+
+TEST(MapCalibration, EachCalibrationKeepsItsOwnFitResult)
+{
+    CMapCalibration good;
+    AddAffinePoints(good, {{0, 0}, {1000, 0}, {0, 800}});
+    ASSERT_TRUE(good.Update());
+
+    // Never fitted, and not stale: its own result, not the other's.
+    CMapCalibration clean;
+    EXPECT_FALSE(clean.Update());
+    double lon = 1, lat = 1;
+    EXPECT_FALSE(clean.PixelToGeo(5, 5, lon, lat));
+
+    CMapCalibration one(true);
+    one.AddControlPoint(10, 10, 8.0, 47.0);
+    EXPECT_FALSE(one.Update());
+    EXPECT_TRUE(good.Update());
+    EXPECT_FALSE(one.Update());
+    EXPECT_TRUE(good.PixelToGeo(5, 5, lon, lat));
 }
 
 TEST(MapCalibration, ANearPointAloneDecidesAnInexactFit)

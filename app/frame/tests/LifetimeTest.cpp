@@ -13,6 +13,7 @@
 #include "AppLifetime.h"
 #include "ChildProcess.h"
 #include "DeviceSeams.h"
+#include "MapObjHdl.h"
 #include "ModelGlobals.h"
 #include "NotifyCenter.h"
 #include "PhotoManager.h"
@@ -322,6 +323,21 @@ TEST(UnitOptions, TheApplicationsRecordIsAnsweredWhileItLives)
     }
     // Gone with the application: nothing points into it any more.
     EXPECT_EQ(fallback, &GetUnitOptions());
+}
+
+TEST(RouteIcons, TheApplicationOwnsTheListTheMapDrawsFrom)
+{
+    ASSERT_EQ(nullptr, g_pMapRouteIcons);
+    {
+        DeraradiRod app;
+        EXPECT_EQ(nullptr, g_pMapRouteIcons) << "nothing to draw from before start-up builds it";
+        EXPECT_EQ((HIMAGELIST)NULL, app.GetRouteIcons().GetImageList());
+        app.BuildRouteIcons();
+        EXPECT_EQ(&app.GetRouteIcons(), g_pMapRouteIcons);
+        EXPECT_NE((HIMAGELIST)NULL, app.GetRouteIcons().GetImageList());
+    }
+    // Gone with the application: nothing points into it any more.
+    EXPECT_EQ(nullptr, g_pMapRouteIcons);
 }
 
 int main(int argc, char** argv)

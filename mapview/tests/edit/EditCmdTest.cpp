@@ -343,6 +343,32 @@ TEST_F(MapEditTest, RemovedTrackComesBackWithItsLookAndItsPoints)
     EXPECT_EQ(trip->GetTrackLine(), again);
 }
 
+// A waypoint and then its whole line in one command: the line is gone, so
+// nothing announces points removed from it (its record is freed and would be
+// read by every listener), and one undo brings back line and point.
+TEST_F(MapEditTest, ALineRemovedAfterItsPointIsAnnouncedOnlyAsRemoved)
+{
+    CSportTrack* trip = Drive(50);
+    kivLine_C* line = LineOf(trip);
+    kivProject_C* project = ProjectOf(trip);
+    const std::vector<LinePt> before = PointsOf(line);
+    const uint32_t lineId = line->GetID();
+
+    Remove({WayPointsOf(line)[10], line}, project);
+    ASSERT_EQ(Edits().size(), 1u);
+    EXPECT_EQ(Edits()[0].kind, MapEditChange_S::eLineRemoved);
+    EXPECT_EQ(Edits()[0].object, MapEditChange_S::FromId(lineId));
+    EXPECT_EQ(trip->GetTrackLine(), nullptr);
+    ASSERT_EQ(StackDepth(GetUndoTop()), 3); // point, line and their group
+
+    m_seen.clear();
+    EXPECT_EQ(DoUndo()->m_nCode, 1);
+    ASSERT_FALSE(Edits().empty());
+    kivLine_C* again = trip->GetTrackLine();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(PointsOf(again), before);
+}
+
 TEST_F(MapEditTest, IdentifiersOfTwoTrackFilesNeverMeet)
 {
     CSportTrack* a = MakeTrip(L"A", Straight(40, 0.1, 10, 36));

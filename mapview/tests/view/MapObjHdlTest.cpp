@@ -185,7 +185,7 @@ TEST_F(MapViewTest, InformationBoxOpensAboveAndLeftNearTheBottomRight)
     }
 }
 
-// The box's texts in both distance units, with the display zone applied.
+// The box's texts in both distance units.
 TEST_F(MapViewTest, InformationBoxTextsInBothUnits)
 {
     kivWayPoint_C* wp = Wps()[3]; // 30 s after the start, 39 km/h, 103 m
@@ -205,20 +205,59 @@ TEST_F(MapViewTest, InformationBoxTextsInBothUnits)
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[3], L"Speed: 24 mi/h");   // 39 km/h
     EXPECT_EQ(lines[4], L"Altitude: 337 ft"); // 103 m
+}
 
-    // 08:00:30 UTC shown in the display zone: UTC = local + bias.
-    const int bias = GetDisplayTimeZoneBias();
-    SYSTEMTIME st = {2024, 3, 4, 7, 8, 0, 30, 0};
-    FILETIME ft;
-    SystemTimeToFileTime(&st, &ft);
-    ULONGLONG t = ((ULONGLONG)ft.dwHighDateTime << 32 | ft.dwLowDateTime) - (LONGLONG)bias * 600000000LL;
-    ft.dwHighDateTime = (DWORD)(t >> 32);
-    ft.dwLowDateTime = (DWORD)t;
-    FileTimeToSystemTime(&ft, &st);
+DWORD WINAPI TwoHoursEast(LPTIME_ZONE_INFORMATION tz)
+{
+    *tz = TIME_ZONE_INFORMATION{};
+    tz->Bias = -120;
+    return TIME_ZONE_ID_STANDARD;
+}
+
+// The log time is UTC and the display bias says UTC = local + bias: a zone
+// two hours east of UTC (bias -120) shows a point logged at 08:00:30 UTC at
+// 10:00:30, as every other view of the trip does.
+TEST_F(MapViewTest, InformationBoxShowsTheLogTimeInTheDisplayZone)
+{
+    const CString savedZone = GetPresetDispTimeZoneSetting();
+    const int savedDaylight = GetDaylightSavingSetting();
+    SetSystemTimeZoneSource(&TwoHoursEast);
+    SetPresetDispTimeZoneSetting(L"Standard Time of Another Installation");
+    SetDaylightSavingSetting(0);
+    ForgetDisplayTimeZoneBias();
+    ASSERT_EQ(-120, GetDisplayTimeZoneBias());
+    const std::vector<CString> lines = WayPointInfoLines(Wps()[3]);
+    SetSystemTimeZoneSource(nullptr);
+    SetPresetDispTimeZoneSetting(savedZone);
+    SetDaylightSavingSetting(savedDaylight);
+    ForgetDisplayTimeZoneBias();
+
+    const SYSTEMTIME local = {2024, 3, 4, 7, 10, 0, 30, 0};
     wchar_t date[80], time[80];
-    GetDateFormatW(LOCALE_SYSTEM_DEFAULT, LOCALE_NOUSEROVERRIDE, &st, NULL, date, 80);
-    GetTimeFormatW(LOCALE_SYSTEM_DEFAULT, LOCALE_NOUSEROVERRIDE, &st, NULL, time, 80);
+    GetDateFormatW(LOCALE_SYSTEM_DEFAULT, LOCALE_NOUSEROVERRIDE, &local, NULL, date, 80);
+    GetTimeFormatW(LOCALE_SYSTEM_DEFAULT, LOCALE_NOUSEROVERRIDE, &local, NULL, time, 80);
+    ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[1], CString(date) + L" " + time);
+}
+
+struct Tagged
+{
+    int kind;
+    int count;
+    CString text;
+};
+
+TEST(CopyStringMember, CopiesTheObjectsStringIntoOut)
+{
+    Tagged tagged = {1, 2, L"Depot"};
+    CString out = L"old";
+    CString& result = CopyStringMember<&Tagged::text>(&tagged, out);
+    EXPECT_EQ(&result, &out);
+    EXPECT_EQ(out, L"Depot");
+    tagged.text = L"changed";
+    EXPECT_EQ(out, L"Depot"); // a copy, not a view of the member
+    CopyStringMember<&Tagged::text>(static_cast<const Tagged*>(nullptr), out);
+    EXPECT_TRUE(out.IsEmpty());
 }
 
 TEST_F(MapViewTest, OutlinedTextIsWhiteAroundTheColour)

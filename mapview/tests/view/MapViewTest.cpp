@@ -4,6 +4,7 @@
 #include "LocationPane.h"
 #include "MapViewTestUtil.h"
 #include "RegOptions.h"
+#include "ZvImage.h"
 #include "menus/PopupMenuWnd.h"
 #include "paint/PaintManager.h"
 
@@ -60,6 +61,37 @@ TEST_F(MapViewTest, ClicksSelectByTheRules)
     {
         Click(c.at, c.keys);
         EXPECT_EQ(Selection(), c.selection) << c.what;
+    }
+}
+
+// The log times are 64-bit counts split in two halves. Between the third and
+// the fourth point the low half passes 2^31: compared half by half as signed
+// values the later point would come first and the run would go the wrong way.
+TEST_F(MapViewTest, ShiftClickRunsFromTheEarlierLoggedPointWhateverItsHalves)
+{
+    std::vector<kivWayPoint_C*> wp = Wps();
+    uint32_t hi2, lo2, hi5, lo5;
+    double speed;
+    ASSERT_TRUE(wp[2]->GetGPSLog(hi2, lo2, speed));
+    ASSERT_TRUE(wp[5]->GetGPSLog(hi5, lo5, speed));
+    ASSERT_EQ(hi2, hi5);
+    ASSERT_GE((int32_t)lo2, 0);
+    ASSERT_LT((int32_t)lo5, 0);
+
+    struct Case
+    {
+        int first, clicked;
+        std::vector<kivObj_C*> selection; // head first
+    } cases[] = {
+        {2, 5, {Obj(wp[5]), Obj(wp[2]), Obj(wp[3]), Obj(wp[4])}},
+        {5, 2, {Obj(wp[2]), Obj(wp[3]), Obj(wp[4]), Obj(wp[5])}},
+        {1, 2, {Obj(wp[2]), Obj(wp[1])}},
+    };
+    for (const Case& c : cases)
+    {
+        Click(PixelOf(c.first));
+        Click(PixelOf(c.clicked), MK_SHIFT);
+        EXPECT_EQ(Selection(), c.selection) << c.first << " to " << c.clicked;
     }
 }
 
@@ -540,7 +572,7 @@ TEST_F(MapViewTest, CanvasShowsTheTripAndTheSelection)
 
 TEST_F(MapViewTest, PrintingDrawsTheCanvasOnlyForTheViewOfADocument)
 {
-    for (UINT id : {ID_FILE_PRINT, ID_FILE_PRINT_DIRECT})
+    for (UINT id : {ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW})
     {
         AFX_CMDHANDLERINFO handler = {};
         EXPECT_TRUE(m_view->OnCmdMsg(id, CN_COMMAND, NULL, &handler)) << id;
@@ -557,6 +589,158 @@ TEST_F(MapViewTest, PrintingDrawsTheCanvasOnlyForTheViewOfADocument)
         EXPECT_EQ(inDocument ? RGB(242, 239, 233) : RGB(255, 255, 255), canvas.At(5, 5));
         doc.RemoveView(m_view);
     }
+}
+
+// Message boxes of this thread, read and closed from inside their own loop.
+struct SeenBox
+{
+    CString caption, text;
+};
+std::vector<SeenBox> g_boxes;
+
+BOOL CALLBACK StaticText(HWND child, LPARAM text)
+{
+    wchar_t cls[32] = L"", buf[512] = L"";
+    GetClassNameW(child, cls, 32);
+    if (_wcsicmp(cls, L"Static") == 0 && GetWindowTextW(child, buf, 512) > 0)
+        *reinterpret_cast<CString*>(text) += buf;
+    return TRUE;
+}
+
+BOOL CALLBACK CloseBox(HWND wnd, LPARAM)
+{
+    wchar_t cls[32] = L"";
+    GetClassNameW(wnd, cls, 32);
+    if (wcscmp(cls, L"#32770") != 0 || !IsWindowVisible(wnd))
+        return TRUE;
+    SeenBox box;
+    wchar_t caption[256] = L"";
+    GetWindowTextW(wnd, caption, 256);
+    box.caption = caption;
+    EnumChildWindows(wnd, &StaticText, reinterpret_cast<LPARAM>(&box.text));
+    g_boxes.push_back(box);
+    PostMessageW(wnd, WM_COMMAND, IDOK, 0);
+    return FALSE;
+}
+
+void CALLBACK BoxTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    EnumThreadWindows(GetCurrentThreadId(), &CloseBox, 0);
+}
+
+// The background loader reads every picture format the image layer reads;
+// a file it cannot read is reported once until a load succeeds again.
+TEST_F(MapViewTest, BackgroundPicturesLoadInEveryReadableFormat)
+{
+    TempFolder dir;
+    ZvImage red;
+    ASSERT_TRUE(red.Create(100, 80, ZvRGBA{255, 0, 0, 255}));
+    for (int format : {ZVIMG_PNG, ZVIMG_JPG, ZVIMG_BMP, ZVIMG_TIF})
+    {
+        SCOPED_TRACE(format);
+        CString path;
+        path.Format(L"%s\\picture%d.img", dir.Path().GetString(), format);
+        ASSERT_TRUE(red.Save(path, format));
+        ASSERT_TRUE(m_view->LoadBackgroundImage(path, false));
+        EXPECT_TRUE(m_view->HasBackground());
+        EXPECT_EQ(m_view->GetMap()->GetSize().x, 100);
+        EXPECT_EQ(m_view->GetMap()->GetSize().y, 80);
+        // The thumbnail: a tenth of the picture at 200 of 255 over white.
+        DibCanvas canvas(40, 40);
+        canvas.Fill(RGB(255, 255, 255));
+        m_view->DrawBackgroundThumbnail(canvas.DC());
+        const COLORREF c = canvas.At(5, 4);
+        EXPECT_NEAR(GetRValue(c), 255, 4);
+        EXPECT_NEAR(GetGValue(c), 55, 4);
+        EXPECT_NEAR(GetBValue(c), 55, 4);
+        EXPECT_EQ(canvas.At(10, 8), RGB(255, 255, 255));
+    }
+
+    const CString broken = dir.Path() + L"\\broken.png";
+    FILE* f = _wfopen(broken, L"wb");
+    ASSERT_NE(f, nullptr);
+    fputs("not a picture", f);
+    fclose(f);
+    const CString good = dir.Path() + L"\\picture4.img";
+    const UINT_PTR timer = SetTimer(NULL, 0, 20, &BoxTimer);
+    g_boxes.clear();
+    const bool first = m_view->LoadBackgroundImage(broken, false);
+    const bool second = m_view->LoadBackgroundImage(broken, false);
+    const bool again = m_view->LoadBackgroundImage(good, false);
+    const bool third = m_view->LoadBackgroundImage(broken, false);
+    KillTimer(NULL, timer);
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(second);
+    EXPECT_TRUE(again);
+    EXPECT_FALSE(third);
+    EXPECT_FALSE(m_view->HasBackground());
+    ASSERT_EQ(g_boxes.size(), 2u) << "once, and again after a good load";
+    EXPECT_EQ(g_boxes[0].caption, L"Open Image Error");
+    EXPECT_EQ(g_boxes[0].text, L"Can't open image - " + broken + L"!");
+}
+
+// The program's printer named by its device blocks: here the display, which
+// any machine has.
+HGLOBAL DisplayDevNames()
+{
+    const wchar_t name[] = L"DISPLAY";
+    const size_t chars = sizeof(DEVNAMES) / sizeof(wchar_t) + 3 * 8;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, chars * sizeof(wchar_t));
+    DEVNAMES* names = static_cast<DEVNAMES*>(GlobalLock(block));
+    const WORD first = sizeof(DEVNAMES) / sizeof(wchar_t);
+    names->wDriverOffset = first;
+    names->wDeviceOffset = first + 8;
+    names->wOutputOffset = first + 16;
+    wchar_t* text = reinterpret_cast<wchar_t*>(names);
+    wcscpy(text + names->wDriverOffset, name);
+    wcscpy(text + names->wDeviceOffset, name);
+    GlobalUnlock(block);
+    return block;
+}
+
+BOOL CALLBACK FindPreview(HWND wnd, LPARAM found)
+{
+    if (dynamic_cast<CPrintPreviewWnd*>(CWnd::FromHandlePermanent(wnd)) != nullptr)
+    {
+        *reinterpret_cast<CPrintPreviewWnd**>(found) = static_cast<CPrintPreviewWnd*>(CWnd::FromHandlePermanent(wnd));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The preview shows what printing draws: the canvas only for the view of a
+// document, on a sheet of the printer's page.
+TEST_F(MapViewTest, PrintPreviewShowsThePrintedCanvas)
+{
+    CWinApp* app = AfxGetApp();
+    app->ResetPrinterDefaults();
+    app->m_hDevNames = DisplayDevNames();
+    for (bool inDocument : {false, true})
+    {
+        CDocument doc;
+        if (inDocument)
+            doc.AddView(m_view);
+        m_view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+        PumpPending();
+        CPrintPreviewWnd* preview = nullptr;
+        EnumThreadWindows(GetCurrentThreadId(), &FindPreview, reinterpret_cast<LPARAM>(&preview));
+        ASSERT_NE(preview, nullptr);
+        CRect client;
+        preview->GetClientRect(&client);
+        DibCanvas canvas(client.Width(), client.Height());
+        preview->Draw(*canvas.DC(), client);
+        const CRect sheet = preview->GetSheetRect(client);
+        ASSERT_GT(sheet.Width(), 100);
+        EXPECT_EQ(canvas.At(sheet.left + 3, sheet.top + 3), inDocument ? RGB(242, 239, 233) : RGB(255, 255, 255));
+        EXPECT_EQ(canvas.At(sheet.right - 3, sheet.bottom - 3), RGB(255, 255, 255));
+        preview->SendMessage(WM_COMMAND, ID_PREVIEW_CLOSE);
+        PumpPending();
+        preview = nullptr;
+        EnumThreadWindows(GetCurrentThreadId(), &FindPreview, reinterpret_cast<LPARAM>(&preview));
+        EXPECT_EQ(preview, nullptr);
+        doc.RemoveView(m_view);
+    }
+    app->ResetPrinterDefaults();
 }
 
 TEST_F(MapViewTest, TheOnePixelBorderIsTheThemesChildWindowBorder)
