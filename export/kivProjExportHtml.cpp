@@ -136,7 +136,7 @@ bool WritePOIRecordJS(const kivPOI_C* poi, utString_C& out, const wchar_t* photo
     kivScriptEscape(memo);
     out.Append(memo);
     out.Append(L"','isdest':");
-    kivType_C* type = poi->GetTypeObj();
+    kivType_C* type = poi->GetType();
     out.Append(type && type->fName && wcscmp(type->fName, L"Dest") == 0 ? L"true" : L"false");
     out.Append(L",'icon':");
     kivVStyle_C* style = poi->GetVStyle();

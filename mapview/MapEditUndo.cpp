@@ -240,7 +240,7 @@ PlaceMarkSnapshot::PlaceMarkSnapshot(kivPOI_C* poi, kivProject_C* project)
     if (!poi)
         return;
     m_strName = poi->GetName() ? poi->GetName() : L"";
-    m_pType = poi->GetTypeObj();
+    m_pType = poi->GetType();
     m_nId = (int32_t)poi->GetID();
     m_Before = poi->GetGeoPoint();
     if (kivVStyle_C* style = kivVStyle_C::GetObjStyle(project, poi))
@@ -458,7 +458,7 @@ RemoveTrackUndo_C::RemoveTrackUndo_C(kivLine_C* line, kivProject_C* project)
         return;
     m_nLineId = line->GetID();
     m_strName = line->GetName() ? line->GetName() : L"";
-    m_pType = line->GetTypeObj();
+    m_pType = line->GetType();
     line->GetTime(m_nTime1, m_nTime2);
     if (kivVStyle_C* style = kivVStyle_C::GetObjStyle(project, line))
     {

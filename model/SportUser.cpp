@@ -25,7 +25,7 @@ CSportUser::CSportUser(kivPOI_C* poi)
     // Only a missing attribute defaults to male; a stored empty text does not.
     if (m_pPOI)
         if (kivValD_C* def = GetUserFieldDef(L"FieldGender"))
-            if (kivVal_C* val = def->FindValue(m_pPOI->GetType(), m_pPOI->GetID()))
+            if (kivVal_C* val = def->FindValue(m_pPOI->kivObj_C::GetType(), m_pPOI->GetID()))
                 m_nGender = val->GetText() && wcscmp(val->GetText(), L"ValueMale") == 0 ? 0 : 1;
     m_strCompany = GetField(L"UserFieldCompany");
     m_strAddress = GetField(L"UserFieldAddress");

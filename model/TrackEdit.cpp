@@ -148,7 +148,7 @@ CSportTrack* MergeTracks(const wchar_t* name, utList_C<CSportTrack>& trips, CPDl
         unpin();
         return nullptr;
     }
-    kivLine_C* merged = kivLine_C::CreateLine(project, MakeUniqueTrackName(), baseLine->GetTypeObj(), nullptr, nullptr);
+    kivLine_C* merged = kivLine_C::CreateLine(project, MakeUniqueTrackName(), baseLine->GetType(), nullptr, nullptr);
     if (!merged)
     {
         unpin();

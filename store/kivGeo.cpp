@@ -301,7 +301,9 @@ double kivGeoDistance(double lon1, const kivGeoLat_S& lat1, double lon2, const k
         c = 1.0;
     else if (c < -1.0)
         c = -1.0;
-    return kivRadToDeg(std::acos(c)) * kivKmPerDegree;
+    // Degrees to nautical-mile minutes to statute miles to km, one factor at a
+    // time: the folded product differs in the last bit for many arcs.
+    return kivRadToDeg(std::acos(c)) * 60.0 * 1.1515 * 1.609344;
 }
 
 double kivGeoDistanceChecked(double lon1, double lat1, double lon2, double lat2)

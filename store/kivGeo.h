@@ -83,6 +83,11 @@ public:
     {
         SetCorners(x0, y0, x1, y1, x2, y2, x3, y3);
     }
+    // Four corners in the order left-bottom, left-top, right-top, right-bottom.
+    kivGeoRect_C(const kivGeoPoint_C& c0, const kivGeoPoint_C& c1, const kivGeoPoint_C& c2, const kivGeoPoint_C& c3)
+    {
+        SetCorners(c0.x, c0.y, c1.x, c1.y, c2.x, c2.y, c3.x, c3.y);
+    }
     kivGeoRect_C(const kivGeoPoint_C& a, const kivGeoPoint_C& b) { SetBox(a.x, a.y, b.x, b.y); }
 
     void SetCorners(double x0, double y0, double x1, double y1, double x2, double y2, double x3, double y3);
@@ -111,9 +116,10 @@ public:
 double kivDegToRad(double x);
 double kivRadToDeg(double x);
 // Kilometres per degree of arc: nautical-mile minutes to statute miles to km.
+// For estimates only: distances multiply the three factors one by one.
 const double kivKmPerDegree = 60.0 * 1.1515 * 1.609344;
 // Great-circle distance in km (spherical law of cosines; one degree of arc is
-// kivKmPerDegree = 111.18957696 km).
+// 111.18957696 km).
 double kivGeoDistance(double lon1, double lat1, double lon2, double lat2);
 // The sine and cosine of a latitude, for many distances from one point.
 struct kivGeoLat_S

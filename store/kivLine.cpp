@@ -262,10 +262,11 @@ bool kivLine_C::SplitAtWP(kivWayPoint_C* wp, kivLine_C** newLine)
 
     utString_C name;
     name.Format(L"%s-2", line->fName ? line->fName : L"");
-    kivLine_C* nl = NewLine(project, name.GetText(), line->GetTypeObj(), line->GetMap(), nullptr, nullptr, false);
+    kivLine_C* nl = CreateLine(project, name.GetText(), line->GetType(), line->GetMap(), nullptr);
     if (!nl)
     {
-        // Nothing moved: the old line gets its geometry back.
+        // Nothing moved (a line without a type lands here too): the old line
+        // gets its geometry back.
         Rebuild(line);
         return false;
     }

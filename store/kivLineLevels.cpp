@@ -145,6 +145,19 @@ void SplitSpan(const std::vector<Pos_S>& pos, std::vector<double>& value, Span_S
     }
 }
 
+// Sets the line's flag of each sensor field the waypoint has a value in.
+void SetDataFlags(kivLine_C* line, const kivWayPoint_C* wp)
+{
+    if (wp->fBPM != 0)
+        line->m_bHasBPM = 1;
+    if (wp->fRPM != 0)
+        line->m_bHasRPM = 1;
+    if (wp->fRPMSpeed != 0)
+        line->m_bHasRPMSpeed = 1;
+    if (wp->fMBarAlti != 0)
+        line->m_bHasMBarAlti = 1;
+}
+
 } // namespace
 
 void kivLine_C::ComputeWPLevels(kivLine_C* line, int mode)
@@ -154,8 +167,18 @@ void kivLine_C::ComputeWPLevels(kivLine_C* line, int mode)
         return;
     kivWayPoint_C* first = line->GetFirstWP();
     kivWayPoint_C* last = line->GetLastWP();
-    if (!first || !last || first == last || first->GetNext() == last)
+    if (!first || !last || first->GetNext() == last)
         return;
+    if (first == last)
+    {
+        // A lone waypoint has nothing to split, yet the line's flags and its
+        // level are set anew from it.
+        line->m_bHasMBarAlti = line->m_bHasRPM = line->m_bHasRPMSpeed = line->m_bHasBPM = 0;
+        first->SetLevel(0);
+        kivProject_C::GetLevelTable(mode);
+        SetDataFlags(line, first);
+        return;
+    }
 
     // One walk of the chain; the pass then works on positions in the array.
     std::vector<kivWayPoint_C*> wps;
@@ -189,17 +212,7 @@ void kivLine_C::ComputeWPLevels(kivLine_C* line, int mode)
     last->SetLevel(0);
     const double* table = kivProject_C::GetLevelTable(mode);
 
-    auto flags = [line](const kivWayPoint_C* wp)
-    {
-        if (wp->fBPM != 0)
-            line->m_bHasBPM = 1;
-        if (wp->fRPM != 0)
-            line->m_bHasRPM = 1;
-        if (wp->fRPMSpeed != 0)
-            line->m_bHasRPMSpeed = 1;
-        if (wp->fMBarAlti != 0)
-            line->m_bHasMBarAlti = 1;
-    };
+    auto flags = [line](const kivWayPoint_C* wp) { SetDataFlags(line, wp); };
     auto levelOf = [table](double s)
     {
         if (!(s > 0))

@@ -530,7 +530,7 @@ void kivPOI_C::SetGeoPoint(const kivGeoPoint_C& g, bool save)
     if (kivProject_C* project = GetProject())
         project->InvalidateProjectBox();
 }
-kivType_C* kivPOI_C::GetTypeObj() const
+kivType_C* kivPOI_C::GetType() const
 {
     return static_cast<kivType_C*>(Resolve(kivTypeType, fTypeID));
 }
@@ -567,7 +567,7 @@ kivGPSLog_C* kivWayPoint_C::GetGPSLogObj() const
     return static_cast<kivGPSLog_C*>(Resolve(kivTypeGPSLog, fGPSLogID));
 }
 
-kivType_C* kivLine_C::GetTypeObj() const
+kivType_C* kivLine_C::GetType() const
 {
     return static_cast<kivType_C*>(Resolve(kivTypeType, fTypeID));
 }

@@ -277,8 +277,9 @@ public:
     // Strict ancestry; false for null and for the type itself.
     bool IsDescendantOf(const kivType_C* type) const;
     bool IsAncestorOf(const kivType_C* type) const;
-    // The user flags without the system bit, and the system bit.
-    uint8_t GetTypeUserFlag() const { return m_nUserFlag & 0x7F; }
+    // The user flags without the system bit, and the system bit. Hides the
+    // header's whole byte, which kivObj_C::GetUserFlag still gives.
+    uint8_t GetUserFlag() const { return m_nUserFlag & 0x7F; }
     bool IsSystemType() const { return (m_nUserFlag & kivSystemFlag) != 0; }
 
     const wchar_t* fIcon;
@@ -496,7 +497,9 @@ public:
     void SetPos(const kivPoint_C& p, bool save);
     kivGeoPoint_C GetGeoPoint() const { return kivGeoPoint_C(fRealLong, fRealLati, fAltitude); }
     void SetGeoPoint(const kivGeoPoint_C& g, bool save);
-    kivType_C* GetTypeObj() const;
+    // The type record. Hides the header's type byte: ask kivObj_C::GetType
+    // for that (so do the line and view point getters).
+    kivType_C* GetType() const;
     // The POI's map; the global map when its map id does not resolve.
     kivMap_C* GetMap() const;
 
@@ -689,7 +692,7 @@ public:
     KIV_FIELD(uint32_t, FirstWPID, f1stWPID)
     KIV_FIELD(uint32_t, LastWPID, fLstWPID)
     KIV_FIELD(uint32_t, MapID, fMapID)
-    kivType_C* GetTypeObj() const;
+    kivType_C* GetType() const;
     kivLine_C* GetParent() const;
     kivWayPoint_C* GetFirstWP() const;
     kivWayPoint_C* GetLastWP() const;
@@ -942,7 +945,7 @@ public:
     bool DeleteVP();
     bool MoveVP(kivVP_C* pred);
     bool SetType(kivType_C* type);
-    kivType_C* GetTypeObj() const;
+    kivType_C* GetType() const;
     int GetValues(utList_C<kivVal_C>& list, const kivType_C* type) const;
     int DeleteValues(const kivType_C* type);
     void SetPOI(uint32_t poiId, bool clearWP, bool save);

@@ -196,7 +196,7 @@ kivType_C* kivType_C::CreateType(kivProject_C* project, const wchar_t* name, con
         return nullptr;
     uint8_t flags = userFlags;
     if (flags == 0 && parent)
-        flags = parent->GetTypeUserFlag();
+        flags = parent->GetUserFlag();
     if (system)
         flags |= kivSystemFlag;
     utList_C<kivType_C> children;

@@ -145,7 +145,7 @@ kivType_C* kivProject_C::FindTopType(uint8_t kind, const wchar_t* name)
     utListNode_S* pos = types.GetHeadPosition();
     while (kivType_C* t = utList_C<kivType_C>::GetNext(pos))
     {
-        if (t->GetTypeUserFlag() == kind && (!name || (t->fName && wcscmp(t->fName, name) == 0)))
+        if (t->GetUserFlag() == kind && (!name || (t->fName && wcscmp(t->fName, name) == 0)))
             return t;
     }
     return nullptr;

@@ -49,7 +49,7 @@ template <class R> bool Retype(R* rec, kivType_C* type)
     kivDB_C* db = DBOf(rec);
     if (!db)
         return false;
-    RetypeValues(db, rec, rec->GetTypeObj(), type);
+    RetypeValues(db, rec, rec->GetType(), type);
     rec->SetTypeID(IdOf(type), true);
     return true;
 }

@@ -167,7 +167,7 @@ bool kivVP_C::MoveVP(kivVP_C* pred)
     return true;
 }
 
-kivType_C* kivVP_C::GetTypeObj() const
+kivType_C* kivVP_C::GetType() const
 {
     return static_cast<kivType_C*>(Resolve(kivTypeType, fTypeID));
 }

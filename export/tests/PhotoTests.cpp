@@ -618,7 +618,7 @@ TEST_F(Binding, TheBindingAndTheProjectShareOnePlaceMarkType)
     kivType_C* bound = GetPlaceMarkType(project.get());
     ASSERT_NE(bound, nullptr);
     EXPECT_EQ(project->GetPlaceMarkType(), bound);
-    EXPECT_EQ(bound->GetTypeUserFlag(), kivTypePOI);
+    EXPECT_EQ(bound->GetUserFlag(), kivTypePOI);
     utList_C<kivType_C> types;
     project->GetSubTypes(types, nullptr);
     int named = 0;

@@ -303,7 +303,7 @@ TEST_F(MapEditTest, RemovedTrackComesBackWithItsLookAndItsPoints)
     const std::wstring name = line->GetName();
     uint32_t t1, t2;
     line->GetTime(t1, t2);
-    kivType_C* type = line->GetTypeObj();
+    kivType_C* type = line->GetType();
 
     // A waypoint removal first: its snapshots must find the re-created line.
     Remove({WayPointsOf(line)[40]}, project);
@@ -321,7 +321,7 @@ TEST_F(MapEditTest, RemovedTrackComesBackWithItsLookAndItsPoints)
     kivLine_C* again = static_cast<kivLine_C*>(Edits().back().object);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(std::wstring(again->GetName()), name);
-    EXPECT_EQ(again->GetTypeObj(), type);
+    EXPECT_EQ(again->GetType(), type);
     uint32_t a1, a2;
     again->GetTime(a1, a2);
     EXPECT_EQ(a1, t1);

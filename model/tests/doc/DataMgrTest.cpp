@@ -132,7 +132,7 @@ TEST_F(EmptyWorkspaceTest, FirstStartCreatesTheWorkspaceAndSavesTheRates)
     kivPOI_C* ratesPOI = m_dm->m_pReimbursement->GetPOI();
     ASSERT_TRUE(ratesPOI);
     EXPECT_STREQ(L"Reimbursement", ratesPOI->GetName());
-    EXPECT_STREQ(L"KivTypeReimbursement", ratesPOI->GetTypeObj()->GetName());
+    EXPECT_STREQ(L"KivTypeReimbursement", ratesPOI->GetType()->GetName());
 
     // Trace lines go through the hook, each with CR LF.
     std::vector<CString> expected = {L"###CProjectMgr::g_PrjMgr()->SetWorkspaceDir\r\n", L"###CheckSingleProgram\r\n",

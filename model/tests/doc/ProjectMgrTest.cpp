@@ -120,7 +120,7 @@ TEST_F(ProjectMgrTest, CreateOpenSaveClose)
     kivType_C* user2 = Mgr()->CreateType(9, L"TypeUser");
     ASSERT_TRUE(user1);
     EXPECT_EQ(user1, user2);
-    EXPECT_EQ(0x89, user1->GetUserFlag());
+    EXPECT_EQ(0x89, user1->kivObj_C::GetUserFlag());
     EXPECT_NE(user1, Mgr()->CreateType(11, L"TypeUser"));
     kivValD_C* d1 = Mgr()->CreateValueDef(user1, L"Field", 1, false);
     EXPECT_EQ(d1, Mgr()->CreateValueDef(user1, L"Field", 1, false));

@@ -217,7 +217,7 @@ TEST_F(DBTest, EveryKindRoundTripsThroughTheFile)
     auto* t = static_cast<kivType_C*>(db->GetObj(kivTypeType, 1));
     EXPECT_STREQ(t->GetName(), L"Cars");
     EXPECT_STREQ(t->GetIcon(), L"car.ico");
-    EXPECT_EQ(t->GetUserFlag(), 0x81);
+    EXPECT_EQ(t->kivObj_C::GetUserFlag(), 0x81);
     auto* s = static_cast<kivVStyle_C*>(db->GetObj(kivTypeVStyle, 1));
     EXPECT_EQ(s->fVSDefineType, 3);
     EXPECT_EQ(s->fVSStyleType, 0xBEEF);
@@ -231,7 +231,7 @@ TEST_F(DBTest, EveryKindRoundTripsThroughTheFile)
     EXPECT_EQ(m->fMapRBLati, 8.0);
     auto* l = static_cast<kivLine_C*>(db->GetObj(kivTypeLine, 1));
     EXPECT_EQ(l->fIsGroup, 1);
-    EXPECT_EQ(l->GetTypeObj(), t);
+    EXPECT_EQ(l->GetType(), t);
     EXPECT_EQ(l->GetMap(), m);
     auto* g = static_cast<kivGPSLog_C*>(db->GetObj(kivTypeGPSLog, 1));
     EXPECT_EQ(g->fGPSTime1, 0x80000001u);

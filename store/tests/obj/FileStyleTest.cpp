@@ -50,6 +50,30 @@ TEST_F(FileStyleTest, LinksFromObjects)
     EXPECT_EQ(db->CountObj(kivTypeFile), 0u);
 }
 
+// Links from a line, or from a POI whose record went without its links, name
+// no place: callers of the list get live POIs only, never an empty entry.
+TEST_F(FileStyleTest, LinkedPlacesAreTheLivePOIsOnly)
+{
+    for (int i = 0; i < 3; ++i)
+        NewLine();
+    kivLine_C* line = NewLine();
+    kivPOI_C* gone = POI(L"gone");
+    kivPOI_C* a = POI(L"a");
+    ASSERT_EQ(db->GetObj(kivTypePOI, line->GetID()), nullptr) << "the line's id names no POI";
+    kivFileD_C* f = kivFileD_C::CreateFile(project.get(), L"f.jpg", L"d", 5, L"u", line);
+    ASSERT_TRUE(f->LinkObj(gone, false));
+    ASSERT_TRUE(f->LinkObj(a, false));
+    ASSERT_TRUE(gone->kivObj_C::Delete());
+
+    utList_C<kivLink_C> links;
+    EXPECT_EQ(f->GetLinks(links), 3);
+    utList_C<kivPOI_C> pois;
+    EXPECT_EQ(f->GetLinkedPOIs(pois), 1);
+    ASSERT_EQ(pois.GetCount(), 1);
+    EXPECT_EQ(pois.GetHead(), a);
+    EXPECT_EQ(f->GetFirstLinkedPOI(), a) << "the first link that names a place";
+}
+
 TEST_F(FileStyleTest, AlbumKeysOnlyAsCompleteSets)
 {
     kivFileD_C* f = kivFileD_C::CreateFile(project.get(), L"f.jpg", L"d", 5, L"u", nullptr);

@@ -29,6 +29,31 @@ TEST(GeoDistance, KnownValues)
     EXPECT_EQ(kivGeoDistance(8.0, 47.0, 8.0, 47.0), 0.0) << "equal points are exactly 0";
 }
 
+// Arc degrees become km one factor at a time (minutes, statute miles, km).
+// The folded product of the three factors rounds differently for many arcs,
+// so the comparison is exact and the table holds arcs where the two differ.
+TEST(GeoDistance, ArcDegreesConvertFactorByFactor)
+{
+    const double folded = 60.0 * 1.1515 * 1.609344;
+    int differFromFolded = 0;
+    for (int i = 0; i < 500; ++i)
+    {
+        const double lon1 = -170.0 + i * 0.6803, lat1 = -80.0 + i * 0.3217;
+        const double lon2 = lon1 + 0.013 * (i % 37) + 0.5, lat2 = lat1 - 0.021 * (i % 23) + 0.25;
+        const double a = kivDegToRad(lat1), b = kivDegToRad(lat2);
+        double c = std::sin(a) * std::sin(b) + std::cos(a) * std::cos(b) * std::cos(kivDegToRad(lon1 - lon2));
+        c = c > 1.0 ? 1.0 : (c < -1.0 ? -1.0 : c);
+        const double arc = kivRadToDeg(std::acos(c));
+        const double expected = arc * 60.0 * 1.1515 * 1.609344;
+        SCOPED_TRACE(testing::Message() << lon1 << "," << lat1 << " -> " << lon2 << "," << lat2);
+        EXPECT_EQ(kivGeoDistance(lon1, lat1, lon2, lat2), expected);
+        EXPECT_EQ(kivGeoPointDistance(kivGeoPoint_C(lon1, lat1, 0), kivGeoPoint_C(lon2, lat2, 0)), expected);
+        if (arc * folded != expected)
+            ++differFromFolded;
+    }
+    EXPECT_GT(differFromFolded, 100) << "the table must tell the two orders apart";
+}
+
 TEST(GeoDistance, NearlyEqualPointsNeverFailInTheArcCosine)
 {
     // The cosine term of these rounds to just above 1.

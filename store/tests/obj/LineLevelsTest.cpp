@@ -139,6 +139,19 @@ TEST_F(LineLevelsTest, SensorFlagsAndShortLines)
     kivLine_C::ComputeWPLevels(two, 0);
     EXPECT_EQ(two->GetFirstWP()->GetLevel(), 7) << "two waypoints are left as they are";
     EXPECT_EQ(two->m_bHasBPM, 0);
+
+    // One waypoint: its level and the line's flags are set anew from it.
+    kivLine_C* one = NewLine();
+    kivWayPoint_C* lone = kivWayPoint_C::InsertWP(project.get(), one, kivPoint_C(), kivGeoPoint_C(8, 47, 0), nullptr,
+                                                  nullptr, 0, 0, 90, 0, 0, false);
+    lone->SetLevel(7);
+    one->m_bHasRPM = 1; // left from an earlier pass
+    kivLine_C::ComputeWPLevels(one, 0);
+    EXPECT_EQ(lone->GetLevel(), 0);
+    EXPECT_EQ(one->m_bHasBPM, 1);
+    EXPECT_EQ(one->m_bHasRPM, 0);
+    EXPECT_EQ(one->m_bHasRPMSpeed, 0);
+    EXPECT_EQ(one->m_bHasMBarAlti, 0);
 }
 
 TEST_F(LineLevelsTest, LevelsAreComputedWhenTheStoreOpens)

@@ -35,7 +35,7 @@ TEST_F(LineOpsTest, CreationAndRelations)
     EXPECT_EQ(line->GetMap(), project->GetGlobalMap());
     ASSERT_NE(line->GetGeoNode(), nullptr);
     EXPECT_EQ(line->GetGeoNode()->GetParent(), project->GetRootNode());
-    EXPECT_EQ(line->GetTypeObj(), type);
+    EXPECT_EQ(line->GetType(), type);
     kivLine_C* group = kivLine_C::CreateGroupLine(project.get(), L"G", nullptr, nullptr);
     ASSERT_NE(group, nullptr);
     EXPECT_TRUE(group->IsGroup());
@@ -73,7 +73,7 @@ TEST_F(LineOpsTest, SplittingKeepsBothHalvesWhole)
     ASSERT_TRUE(kivLine_C::SplitAtWP(w[3], &nl));
     ASSERT_NE(nl, nullptr);
     EXPECT_STREQ(nl->GetName(), L"Trip-2");
-    EXPECT_EQ(nl->GetTypeObj(), type);
+    EXPECT_EQ(nl->GetType(), type);
     EXPECT_EQ(nl->GetMap(), line->GetMap());
     EXPECT_EQ(Chain(line).size(), 4u);
     EXPECT_EQ(Chain(nl).size(), 6u);
@@ -112,6 +112,24 @@ TEST_F(LineOpsTest, SplittingKeepsBothHalvesWhole)
     EXPECT_FALSE(kivLine_C::SplitAtWP(nl->GetLastWP(), &none));
     EXPECT_EQ(none, nullptr);
     EXPECT_EQ(Chain(nl).size(), 6u);
+}
+
+TEST_F(LineOpsTest, ALineWithoutATypeIsNotSplitAndStaysWhole)
+{
+    kivLine_C* line = Timed(L"Trip", 10, 8.0, 5000);
+    ASSERT_TRUE(line->SetType(nullptr));
+    ASSERT_EQ(line->GetType(), nullptr);
+    std::vector<kivWayPoint_C*> w = Chain(line);
+    const double length = line->GetLength();
+    const uint32_t lines = db->CountObj(kivTypeLine);
+    kivLine_C* nl = nullptr;
+    EXPECT_FALSE(kivLine_C::SplitAtWP(w[3], &nl)) << "the new half could not be made without a type";
+    EXPECT_EQ(nl, nullptr);
+    EXPECT_EQ(db->CountObj(kivTypeLine), lines);
+    EXPECT_EQ(Chain(line), w);
+    EXPECT_EQ(line->GetLastWP(), w[9]);
+    EXPECT_EQ(line->GetWPCount(), 10) << "the geometry is back";
+    EXPECT_DOUBLE_EQ(line->GetLength(), length);
 }
 
 TEST_F(LineOpsTest, MergingChainsByStartTime)

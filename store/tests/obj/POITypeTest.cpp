@@ -57,7 +57,7 @@ TEST_F(POITypeTest, ChangingTypeMovesOrDropsValues)
 
     ASSERT_TRUE(p->SetType(d));
     EXPECT_EQ(rate->GetValD(), ownD) << "same name and object type: moved";
-    EXPECT_EQ(p->GetTypeObj(), d);
+    EXPECT_EQ(p->GetType(), d);
     ASSERT_TRUE(p->SetType(a));
     utList_C<kivVal_C> vals;
     EXPECT_EQ(p->GetValues(vals, nullptr), 1);
@@ -72,12 +72,15 @@ TEST_F(POITypeTest, ChangingTypeMovesOrDropsValues)
 TEST_F(POITypeTest, TypeOrdersFlagsAndAncestry)
 {
     kivType_C* root = Type(L"R", nullptr, nullptr, 0x85);
-    EXPECT_EQ(root->GetTypeUserFlag(), 0x05);
+    EXPECT_EQ(root->kivObj_C::GetUserFlag(), 0x85) << "stored whole";
+    EXPECT_EQ(root->GetUserFlag(), 0x05) << "a type answers without the system bit";
+    EXPECT_TRUE(root->IsSystemType());
     kivType_C* c1 = Type(L"c1", root);
     kivType_C* c2 = Type(L"c2", root);
     kivType_C* c3 = Type(L"c3", root);
     EXPECT_EQ(Orders(root), (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(c1->GetUserFlag(), 0x05) << "the system bit is not inherited";
+    EXPECT_EQ(c1->kivObj_C::GetUserFlag(), 0x05) << "the system bit is not inherited";
+    EXPECT_FALSE(c1->IsSystemType());
     kivType_C* after1 = Type(L"n", root, c1);
     EXPECT_EQ(after1->GetOrder(), 2);
     EXPECT_EQ(c2->GetOrder(), 3);
@@ -116,8 +119,8 @@ TEST_F(POITypeTest, DeletingTypesKeepsOrDropsTheirObjects)
     ASSERT_TRUE(b->DeleteType(false));
     EXPECT_TRUE(b->IsDeleted());
     EXPECT_TRUE(c->IsDeleted());
-    EXPECT_EQ(inB->GetTypeObj(), a);
-    EXPECT_EQ(inC->GetTypeObj(), a) << "no object is left on a deleted type";
+    EXPECT_EQ(inB->GetType(), a);
+    EXPECT_EQ(inC->GetType(), a) << "no object is left on a deleted type";
 
     kivType_C* x = Type(L"X", a);
     kivType_C* y = Type(L"Y", x);

@@ -183,7 +183,7 @@ TEST(TableMgr, EveryKindRoundTrips)
     kivType_C* type = static_cast<kivType_C*>(db.GetObj(kivTypeType, 1));
     ASSERT_NE(type, nullptr);
     EXPECT_STREQ(type->GetIcon(), L"pin.ico");
-    EXPECT_EQ(type->GetUserFlag(), 0x80);
+    EXPECT_EQ(type->kivObj_C::GetUserFlag(), 0x80);
     kivMap_C* map = static_cast<kivMap_C*>(db.GetObj(kivTypeMap, 1));
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->GetGridSize(), 65535);
