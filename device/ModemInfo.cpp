@@ -155,63 +155,21 @@ BOOL CRegistryEx::WriteString(const wchar_t* name, const wchar_t* text)
     return lastResult == ERROR_SUCCESS;
 }
 
-// Own layout: 32-bit count, then per text a 32-bit length and its UTF-16 units.
-BOOL CRegistryEx::WriteObject(const wchar_t* name, const CStringList& list)
-{
-    std::vector<BYTE> data;
-    auto put = [&data](const void* p, size_t n) { data.insert(data.end(), (const BYTE*)p, (const BYTE*)p + n); };
-    uint32_t count = uint32_t(list.GetCount());
-    put(&count, 4);
-    for (POSITION pos = list.GetHeadPosition(); pos;)
-    {
-        const CString& s = const_cast<CStringList&>(list).GetNext(pos);
-        uint32_t len = uint32_t(s.GetLength());
-        put(&len, 4);
-        put((LPCTSTR)s, len * sizeof(wchar_t));
-    }
-    lastResult = RegSetValueExW(key, name, 0, REG_BINARY, data.data(), DWORD(data.size()));
-    return lastResult == ERROR_SUCCESS;
-}
-
-BOOL CRegistryEx::ReadObject(const wchar_t* name, CStringList& list)
-{
-    std::vector<BYTE> data(4096);
-    DWORD size = 4096;
-    lastResult = RegQueryValueExW(key, name, nullptr, &lastType, data.data(), &size);
-    if (lastResult != ERROR_SUCCESS)
-        return FALSE;
-    if (lastType != REG_BINARY)
-        return FALSE;
-    list.RemoveAll();
-    size_t at = 0;
-    auto get = [&](void* p, size_t n)
-    {
-        if (at + n > size)
-            return false;
-        memcpy(p, data.data() + at, n);
-        at += n;
-        return true;
-    };
-    uint32_t count = 0;
-    if (!get(&count, 4))
-        return FALSE;
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        uint32_t len = 0;
-        if (!get(&len, 4) || len > 2048)
-            return FALSE;
-        std::vector<wchar_t> text(len + 1, 0);
-        if (!get(text.data(), len * sizeof(wchar_t)))
-            return FALSE;
-        list.AddTail(CString(text.data()));
-    }
-    return TRUE;
-}
-
 namespace
 {
 
 const DWORD kMaxObjectBytes = 4096;
+
+// A collection takes over what was read: arrays copy, the list is refilled.
+template <class T> void TakeOver(T& object, const T& loaded)
+{
+    object.Copy(loaded);
+}
+void TakeOver(CStringList& list, CStringList& loaded)
+{
+    list.RemoveAll();
+    list.AddTail(&loaded);
+}
 
 } // namespace
 
@@ -277,8 +235,17 @@ template <class T> BOOL CRegistryEx::ReadArchived(const wchar_t* name, T& object
         lastResult = ERROR_INVALID_DATA;
         return FALSE;
     }
-    object.Copy(loaded);
+    TakeOver(object, loaded);
     return TRUE;
+}
+
+BOOL CRegistryEx::WriteObject(const wchar_t* name, const CStringList& list)
+{
+    return WriteArchived(name, list);
+}
+BOOL CRegistryEx::ReadObject(const wchar_t* name, CStringList& list)
+{
+    return ReadArchived(name, list);
 }
 
 BOOL CRegistryEx::WriteObject(const wchar_t* name, const CStringArray& a)

@@ -27,9 +27,9 @@ public:
     BOOL WriteDWORD(const wchar_t* name, DWORD value);
     LONG WriteDWORDResult(const wchar_t* name, DWORD value);
     BOOL WriteString(const wchar_t* name, const wchar_t* text);
+    // The list and the arrays go through the class library's archive; values
+    // larger than ReadObject takes back (4096 bytes) are refused.
     BOOL WriteObject(const wchar_t* name, const CStringList& list);
-    // The arrays go through the class library's archive; values larger than
-    // ReadObject takes back (4096 bytes) are refused.
     BOOL WriteObject(const wchar_t* name, const CStringArray& array);
     BOOL WriteObject(const wchar_t* name, const CByteArray& array);
     BOOL WriteObject(const wchar_t* name, const CWordArray& array);
@@ -42,8 +42,8 @@ public:
     BOOL ReadDWORD(const wchar_t* name, int& out);
     BOOL ReadBinary(const wchar_t* name, void* out, DWORD size);
     BOOL ReadString(const wchar_t* name, utString_C& out);
+    // The list or array is replaced only by a value that reads back whole.
     BOOL ReadObject(const wchar_t* name, CStringList& list);
-    // The array is replaced only by a value that reads back whole.
     BOOL ReadObject(const wchar_t* name, CStringArray& array);
     BOOL ReadObject(const wchar_t* name, CByteArray& array);
     BOOL ReadObject(const wchar_t* name, CWordArray& array);

@@ -222,6 +222,10 @@ int CMtkLoggerLink::ReadConfig(GPSDeviceInfo_S& info, GPSProgress_S& progress)
 
     if (HasFlag(row, 8) && result == 0)
     {
+        // A record read before (the settings dialog reconnects into the main
+        // frame's record) holds the entries of that read: they are replaced,
+        // else a later write would put each entry twice onto the logger.
+        info.ClearEntryLists();
         info.listsValid = 1;
         utStringA_C text;
         if (QueryDatedEntries(text) == 0)

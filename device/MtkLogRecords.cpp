@@ -19,6 +19,15 @@ namespace
 
 const char* const kFixNames[] = {
     "NO FIX", "SPS", "DGPS", "PPS", "RTK", "FRTK", "Estimated (dead reckoning)", "Manual Input Mode", "Simulator"};
+const wchar_t* const kFixNamesW[] = {
+    L"NO FIX",   L"SPS", L"DGPS", L"PPS", L"RTK", L"FRTK", L"Estimated (dead reckoning)", L"Manual Input Mode",
+    L"Simulator"};
+
+// The record texts are ASCII: each byte is one wide character.
+std::wstring Widen(const std::string& a)
+{
+    return std::wstring(a.begin(), a.end());
+}
 
 std::string Printf(const char* format, ...)
 {
@@ -129,6 +138,26 @@ bool MtkLogRecord_S::FormatLocal(int minutes, std::string& date, std::string& t)
     return DateTimeTexts(int64_t(time) + int64_t(minutes) * 60, date, t);
 }
 
+bool MtkLogRecord_S::FormatUtcW(std::wstring& date, std::wstring& t) const
+{
+    std::string d8, t8;
+    if (!FormatUtc(d8, t8))
+        return false;
+    date = Widen(d8);
+    t = Widen(t8);
+    return true;
+}
+
+bool MtkLogRecord_S::FormatLocalW(int minutes, std::wstring& date, std::wstring& t) const
+{
+    std::string d8, t8;
+    if (!FormatLocal(minutes, d8, t8))
+        return false;
+    date = Widen(d8);
+    t = Widen(t8);
+    return true;
+}
+
 std::string MtkLogRecord_S::FormatReason() const
 {
     std::string s;
@@ -165,6 +194,14 @@ const char* MtkLogRecord_S::FormatFix() const
     return "";
 }
 
+const wchar_t* MtkLogRecord_S::FormatFixW() const
+{
+    for (int i = 0; i < 9; ++i)
+        if (fix & (1u << i))
+            return kFixNamesW[i];
+    return L"";
+}
+
 void MtkLogRecord_S::FormatLatLon(std::string& la, std::string& ns, std::string& lo, std::string& ew) const
 {
     la = Printf("%.8f", lat < 0 ? -lat : lat);
@@ -173,9 +210,29 @@ void MtkLogRecord_S::FormatLatLon(std::string& la, std::string& ns, std::string&
     ew = lon < 0 ? "W" : "E";
 }
 
+void MtkLogRecord_S::FormatLatLonW(std::wstring& la, std::wstring& ns, std::wstring& lo, std::wstring& ew) const
+{
+    std::string la8, ns8, lo8, ew8;
+    FormatLatLon(la8, ns8, lo8, ew8);
+    la = Widen(la8);
+    ns = Widen(ns8);
+    lo = Widen(lo8);
+    ew = Widen(ew8);
+}
+
 std::string MtkLogRecord_S::FormatSatCount() const
 {
     return Printf("%2d/%2d", satCounts >> 8, satCounts & 0xFF);
+}
+
+std::wstring MtkLogRecord_S::FormatSatCountW() const
+{
+    return Widen(FormatSatCount());
+}
+
+std::wstring MtkLogRecord_S::FormatSatellitesW(bool ele, bool azi, bool snrOn, bool withId) const
+{
+    return Widen(FormatSatellites(ele, azi, snrOn, withId));
 }
 
 std::string MtkLogRecord_S::FormatSatellites(bool ele, bool azi, bool snrOn, bool withId) const
@@ -388,7 +445,8 @@ void CMtkLogRecordArray::ClassifyMotion()
             closeRun();
         }
     }
-    closeRun();
+    // A run still open at the end stays moving: only a stopped record that
+    // ends a run judges it.
 }
 
 // Moving records grouped into segments, with one stopped record on each side
@@ -583,7 +641,7 @@ CGPSLogPointLiteArray::~CGPSLogPointLiteArray()
     delete[] m_items;
 }
 
-bool CGPSLogPointLiteArray::Add(const GPSLogPointLite_S& p)
+bool CGPSLogPointLiteArray::Add(const GPSLogPointLite_S& p, uint8_t flag1, uint8_t flag2)
 {
     if (int32_t(p.fix) <= 0 || p.lat < -90 || p.lat > 90 || p.lon < -180 || p.lon > 180)
         return false;
@@ -597,7 +655,10 @@ bool CGPSLogPointLiteArray::Add(const GPSLogPointLite_S& p)
         m_items = grown;
         m_capacity += GROW_STEP;
     }
-    m_items[m_count++] = p;
+    GPSLogPointLite_S& added = m_items[m_count++];
+    added = p;
+    added.flag1 = flag1;
+    added.flag2 = flag2;
     return true;
 }
 

@@ -55,14 +55,22 @@ struct MtkLogRecord_S
     // Only ever grows the list; new entries are zeroed.
     bool ResizeSatellites(int n);
 
+    // 8-bit texts for the CSV writer; each has a wide twin with the same text
+    // (the reason's twin also names bits 0x10, 0x20 and 0x40).
     bool FormatUtc(std::string& date, std::string& time) const;
+    bool FormatUtcW(std::wstring& date, std::wstring& time) const;
     bool FormatLocal(int minutes, std::string& date, std::string& time) const;
+    bool FormatLocalW(int minutes, std::wstring& date, std::wstring& time) const;
     std::string FormatReason() const;
     std::wstring FormatReasonW() const;
     const char* FormatFix() const;
+    const wchar_t* FormatFixW() const;
     void FormatLatLon(std::string& lat, std::string& ns, std::string& lon, std::string& ew) const;
+    void FormatLatLonW(std::wstring& lat, std::wstring& ns, std::wstring& lon, std::wstring& ew) const;
     std::string FormatSatCount() const;
+    std::wstring FormatSatCountW() const;
     std::string FormatSatellites(bool elevation, bool azimuth, bool snr, bool withId = true) const;
+    std::wstring FormatSatellitesW(bool elevation, bool azimuth, bool snr, bool withId = true) const;
 };
 
 class CMtkLogRecordArray
@@ -133,8 +141,9 @@ public:
     CGPSLogPointLiteArray(const CGPSLogPointLiteArray&) = delete;
     CGPSLogPointLiteArray& operator=(const CGPSLogPointLiteArray&) = delete;
 
-    // False when the point is filtered out (no fix, bad position, time outside the window).
-    bool Add(const GPSLogPointLite_S& point);
+    // False when the point is filtered out (no fix, bad position, time outside
+    // the window). The stored copy takes its two byte flags from this call.
+    bool Add(const GPSLogPointLite_S& point, uint8_t flag1 = 0, uint8_t flag2 = 0);
     GPSLogPointLite_S& GetAt(int index);
     int GetCount() const { return m_count; }
     int64_t GetWindowStart() const { return m_start; }

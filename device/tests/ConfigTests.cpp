@@ -223,6 +223,26 @@ TEST_F(WriteTest, ModelSpecificItems)
                           "PVNXV5400B,7,0,0", "PVNXV5400B,8,1,1,0", "ZERI005,2,0"}));
 }
 
+TEST_F(WriteTest, ReadingAgainIntoTheSameRecordKeepsEachEntryOnce)
+{
+    sim->Set("model", "KR-V5200XT");
+    sim->Set("dated", "2,20240101,083000,5,20240202,090000,6");
+    sim->Set("day", "1,135,0830,7");
+    CGPSCtrl ctrl = Ctrl(5);
+    GPSDeviceInfo_S info;
+    ASSERT_EQ(ctrl.ReadConfig(info), 0);
+    ASSERT_EQ(ctrl.ReadConfig(info), 0); // a reconnect reads into the same record
+    EXPECT_EQ(info.datedCount, 2);
+    EXPECT_EQ(info.dayCount, 1);
+    sim->Clear();
+    ASSERT_EQ(ctrl.WriteConfig(info), 0);
+    Strings t = Sent();
+    EXPECT_EQ(Count(t, "ZERI012,"), 1);
+    EXPECT_EQ(Count(t, "ZERI012,2,20240101,083000,5,20240202,090000,6"), 1);
+    EXPECT_EQ(Count(t, "ZERI013,"), 1);
+    EXPECT_EQ(Count(t, "ZERI013,1,135,0830,7"), 1);
+}
+
 TEST_F(WriteTest, LogModesOfFlagZeroModels)
 {
     Strings t = Write("VNX_312PROs", 3,

@@ -250,6 +250,55 @@ TEST(LogRecords, MotionClassification)
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(expected[i], a.GetAt(i).reason) << i;
     EXPECT_EQ(1000u, a.GetAt(99).time); // out of range: item 0
+
+    // A short run still open at the end: no stop has judged it, it stays moving.
+    CMtkLogRecordArray open;
+    open.Add(Rec(5000, 0, 0, 0));
+    open.Add(Rec(5010, 0, 0, 60));
+    open.Add(Rec(5020, 0, 0, 60));
+    open.ClassifyMotion();
+    EXPECT_EQ(1, open.GetAt(0).reason);
+    EXPECT_EQ(2, open.GetAt(1).reason);
+    EXPECT_EQ(2, open.GetAt(2).reason);
+    TempText t;
+    ASSERT_TRUE(open.WriteText(t.f));
+    EXPECT_EQ(0u, t.Read().find("$1|")) << "the open run is written as a segment";
+}
+
+TEST(LogRecords, WideTextsAreTheCsvTexts)
+{
+    MtkLogRecord_S r = Rec(1388539920, -33.5, 151.25, 36.0f, RCR_T | 0x20);
+    r.satCounts = (7 << 8) | 9;
+    r.ResizeSatellites(2);
+    r.sats[0] = {0x100 | 5, 45, 120, 38};
+    r.sats[1] = {12, 10, 300, 20};
+    std::wstring d, t;
+    ASSERT_TRUE(r.FormatUtcW(d, t));
+    EXPECT_EQ(L"2014/01/01", d);
+    EXPECT_EQ(L"01:32:00", t);
+    ASSERT_TRUE(r.FormatLocalW(-120, d, t));
+    EXPECT_EQ(L"2013/12/31", d);
+    EXPECT_EQ(L"23:32:00", t);
+    EXPECT_STREQ(L"SPS", r.FormatFixW());
+    std::wstring la, ns, lo, ew;
+    r.FormatLatLonW(la, ns, lo, ew);
+    EXPECT_EQ(L"33.50000000", la);
+    EXPECT_EQ(L"S", ns);
+    EXPECT_EQ(L"151.25000000", lo);
+    EXPECT_EQ(L"E", ew);
+    EXPECT_EQ(L" 7/ 9", r.FormatSatCountW());
+    EXPECT_EQ(L"#05-45-38;12-10-20", r.FormatSatellitesW(true, false, true));
+    EXPECT_EQ(L"#-120;-300", r.FormatSatellitesW(false, true, false, false));
+    EXPECT_EQ(L"TN", r.FormatReasonW());
+
+    // No time: nothing, and the outputs keep what they held.
+    MtkLogRecord_S none;
+    std::wstring keepDate = L"d", keepTime = L"t";
+    EXPECT_FALSE(none.FormatUtcW(keepDate, keepTime));
+    EXPECT_FALSE(none.FormatLocalW(60, keepDate, keepTime));
+    EXPECT_EQ(L"d", keepDate);
+    EXPECT_EQ(L"t", keepTime);
+    EXPECT_STREQ(L"", none.FormatFixW());
 }
 
 TEST(LogRecords, TimesOfDayAndReasonBits)
@@ -323,6 +372,92 @@ TEST(LogRecords, ToTracksMakesOneLinePerSegment)
     EXPECT_EQ(2, store.Lines());
 }
 
+TEST(LogRecords, ToTracksByGapStartsLinesAtGapsAndStepsBack)
+{
+    // Names come from local time: one hour east of UTC here.
+    _putenv("TZ=CET-1");
+    _tzset();
+    const uint32_t t0 = 1388581509; // 2014-01-01 13:05:09 UTC
+    CMtkLogRecordArray a;
+    MtkLogRecord_S marked = Rec(t0, 1.0, 2.0, 30, RCR_B, 2);
+    marked.gX = 512;
+    marked.gY = -256;
+    marked.gZ = 128;
+    a.Add(marked);
+    a.Add(Rec(t0 + 10, 1.5, 2.5, 30, 0, 0x100 | 2)); // simulator: passed over
+    a.Add(Rec(t0 + 20, 1.001, 2.0, 31, 0, 1));       // fix below 2: order 0
+    a.Add(Rec(t0 + 321, 1.002, 2.0, 32));            // 301 s later: a new line with a 5-minute gap
+    MtkLogRecord_S back = Rec(t0 + 100, 1.003, 2.0, 33);
+    back.millisecond = 500;
+    a.Add(back); // before the previous record: a new line
+    MtkLogRecord_S earlier = back;
+    earlier.millisecond = 0;
+    a.Add(earlier); // half a second back within the same second: a new line
+
+    struct Case
+    {
+        int minutes;
+        std::vector<std::wstring> names;
+        std::vector<int> counts;
+    } cases[] = {
+        {5,
+         {L"Track2014/01/01_14:05", L"Track2014/01/01_14:10", L"Track2014/01/01_14:06", L"Track2014/01/01_14:06"},
+         {2, 1, 1, 1}},
+        {0, {L"Track2014/01/01_14:05", L"Track2014/01/01_14:06", L"Track2014/01/01_14:06"}, {3, 1, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.minutes);
+        Store store;
+        ASSERT_TRUE(store.project);
+        utList_C<kivLine_C> lines;
+        ASSERT_TRUE(a.ToTracksByGap(store.project, store.lineType, lines, c.minutes));
+        std::vector<std::wstring> names;
+        std::vector<int> counts;
+        for (auto pos = lines.GetHeadPosition(); pos;)
+        {
+            kivLine_C* line = utList_C<kivLine_C>::GetNext(pos);
+            names.push_back(line->GetName());
+            counts.push_back(line->GetWPCount());
+        }
+        EXPECT_EQ(c.names, names);
+        EXPECT_EQ(c.counts, counts);
+
+        // The first waypoint: speed, order from the fix bits, G-sensor values;
+        // its record's button press made a place linked to it.
+        kivWayPoint_C* wp = lines.GetHead()->GetFirstWP();
+        ASSERT_TRUE(wp);
+        uint32_t high, low;
+        double speed, gx, gy, gz;
+        ASSERT_TRUE(wp->GetGPSLog(high, low, speed));
+        EXPECT_EQ(30.0, speed);
+        EXPECT_EQ(-2, wp->fOrder);
+        ASSERT_TRUE(wp->GetGSensor(gx, gy, gz));
+        EXPECT_EQ(2.0, gx);
+        EXPECT_EQ(-1.0, gy);
+        EXPECT_EQ(0.5, gz);
+        EXPECT_EQ(0, wp->GetNext()->fOrder);
+        ASSERT_EQ(1, store.POIs());
+        utList_C<kivPOI_C> pois;
+        store.project->GetPOIList(pois, nullptr, nullptr);
+        EXPECT_STREQ(L"Lat:1.000000, Lon:2.000000, Ele:12.500000", pois.GetHead()->GetName());
+        ASSERT_NE(wp->GetVP(), nullptr);
+        EXPECT_EQ(pois.GetHead(), wp->GetVP()->GetPOI());
+    }
+    _putenv("TZ=UTC");
+    _tzset();
+
+    // A refused line leaves none; nothing usable makes nothing.
+    Store store;
+    utList_C<kivLine_C> none;
+    EXPECT_FALSE(a.ToTracksByGap(store.project, nullptr, none, 5));
+    CMtkLogRecordArray simulated;
+    simulated.Add(Rec(t0, 1, 2, 30, 0, 0x100));
+    EXPECT_FALSE(simulated.ToTracksByGap(store.project, store.lineType, none, 5));
+    EXPECT_EQ(0, none.GetCount());
+    EXPECT_EQ(0, store.Lines());
+}
+
 TEST(LogPointsToTracks, NewLinesOnlyWhereAPointAsksAndSensorsInTheirOrder)
 {
     const int64_t t0 = 1388581509; // 2014-01-01 13:05:09 UTC
@@ -390,7 +525,13 @@ TEST(LitePoints, WindowAndEquality)
     p.fix = 2;
     p.lat = 10;
     p.lon = 20;
+    p.flag1 = p.flag2 = 7; // whatever the caller left: the adding call sets them
     EXPECT_TRUE(a.Add(p));
+    EXPECT_EQ(0, a.GetAt(0).flag1);
+    EXPECT_EQ(0, a.GetAt(0).flag2);
+    EXPECT_TRUE(a.Add(p, 1, 2));
+    EXPECT_EQ(1, a.GetAt(1).flag1);
+    EXPECT_EQ(2, a.GetAt(1).flag2);
     GPSLogPointLite_S q = p;
     q.fix = 0;
     EXPECT_FALSE(a.Add(q));
@@ -400,7 +541,7 @@ TEST(LitePoints, WindowAndEquality)
     q = p;
     q.time = a.GetWindowStart();
     EXPECT_FALSE(a.Add(q));
-    EXPECT_EQ(1, a.GetCount());
+    EXPECT_EQ(2, a.GetCount());
     EXPECT_TRUE(a.GetAt(0) == p);
 }
 
@@ -504,6 +645,56 @@ TEST(RegistryEx, PointsRectsAndLists)
     EXPECT_EQ(7, untouched.x);
     reg.Close();
     EXPECT_TRUE(reg.DeleteKey(HKEY_CURRENT_USER, L"Software\\ZvDeviceTests"));
+}
+
+TEST(RegistryEx, StringListIsArchivedAsTheStringArrayIs)
+{
+    CRegistryEx reg(HKEY_CURRENT_USER);
+    ASSERT_TRUE(reg.CreateKey(HKEY_CURRENT_USER, L"Software\\ZvDeviceTests4"));
+    const wchar_t* texts[] = {L"first", L"", L"dritte \u00e9"};
+    CStringList list;
+    CStringArray array;
+    for (const wchar_t* t : texts)
+    {
+        list.AddTail(CString(t));
+        array.Add(t);
+    }
+    ASSERT_TRUE(reg.WriteObject(L"list", list));
+    ASSERT_TRUE(reg.WriteObject(L"array", array));
+    auto bytes = [&reg](const wchar_t* name)
+    {
+        std::vector<BYTE> b(4096);
+        DWORD size = DWORD(b.size()), type = 0;
+        EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExW(reg.key, name, nullptr, &type, b.data(), &size));
+        EXPECT_EQ(DWORD(REG_BINARY), type);
+        b.resize(size);
+        return b;
+    };
+    EXPECT_EQ(bytes(L"array"), bytes(L"list")) << "one archive form for both collections";
+
+    CStringList back;
+    back.AddTail(CString(L"old"));
+    ASSERT_TRUE(reg.ReadObject(L"list", back));
+    ASSERT_EQ(3, back.GetCount());
+    POSITION pos = back.GetHeadPosition();
+    for (const wchar_t* t : texts)
+        EXPECT_STREQ(t, (LPCTSTR)back.GetNext(pos));
+    EXPECT_TRUE(reg.ReadObject(L"array", back)) << "and each reads the other's value";
+    EXPECT_EQ(3, back.GetCount());
+
+    // Damage, another type, a missing value: the list is left as it was.
+    const BYTE hugeCount[] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 1, 2};
+    const BYTE shortData[] = {0x05, 0x00, 1, 2};
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(reg.key, L"huge", 0, REG_BINARY, hugeCount, sizeof hugeCount));
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(reg.key, L"short", 0, REG_BINARY, shortData, sizeof shortData));
+    ASSERT_TRUE(reg.WriteString(L"text", L"abc"));
+    for (const wchar_t* name : {L"huge", L"short", L"text", L"missing"})
+    {
+        EXPECT_FALSE(reg.ReadObject(name, back)) << name;
+        EXPECT_EQ(3, back.GetCount()) << name;
+    }
+    reg.Close();
+    EXPECT_TRUE(reg.DeleteKey(HKEY_CURRENT_USER, L"Software\\ZvDeviceTests4"));
 }
 
 TEST(RegistryEx, OpenKeepsTheLastResultAndDWordTwinsReadFourBytesOnly)

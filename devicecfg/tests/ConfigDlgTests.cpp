@@ -349,6 +349,23 @@ TEST_F(ConfigDlgTest, ConnectReadsTheLoggerAgain)
     EXPECT_EQ(L"Configure GPS module: MVX_5200X", Title(dlg)); // the model table's name
 }
 
+TEST_F(ConfigDlgTest, ConnectReadsTheEntryListsAnewNotOnTopOfTheMainFramesRead)
+{
+    sim->Set("model", "KR-V5200XT");
+    sim->Set("dated", "2,20240101,083000,5,20240202,090000,6");
+    sim->Set("day", "1,135,0830,7");
+    ReadFromSimulator();
+    ASSERT_EQ(2, m_info.datedCount);
+    HWND dlg = Open();
+    SetCheckAndClick(dlg, IDC_CFG_CONNECT, false);
+    EXPECT_TRUE(m_dlg->IsConnected());
+    EXPECT_EQ(2, m_info.datedCount);
+    EXPECT_EQ(1, m_info.dayCount);
+    EXPECT_EQ(5, m_info.datedEntries[0].value);
+    EXPECT_EQ(6, m_info.datedEntries[1].value);
+    EXPECT_EQ(7, m_info.dayEntries[0].value);
+}
+
 TEST_F(ConfigDlgTest, ResetAsksThenResetsAndEndsWithOk)
 {
     ReadFromSimulator();
