@@ -249,6 +249,16 @@ bool IsStaticControl(HWND control)
     return _tcsicmp(cls, _T("static")) == 0;
 }
 
+// A size box or size grip is wrapped too, but in the bar's standard mode:
+// themed, it would paint an arrowless bar and stop sizing its window.
+static CWnd* MakeScrollBarWrapper(HWND child)
+{
+    CExtScrollBarDynamic* bar = new CExtScrollBarDynamic;
+    if ((::GetWindowLong(child, GWL_STYLE) & (SBS_SIZEBOX | SBS_SIZEGRIP)) != 0)
+        bar->m_nFlagsA &= ~CExtScrollBar::SBA_THEMED;
+    return bar;
+}
+
 // The wrapper for a plain control, or NULL. Labels, edits, combo boxes,
 // group boxes, progress bars, scroll bars and spin buttons join this table
 // with their themed classes.
@@ -266,8 +276,8 @@ static CWnd* MakeWrapper(HWND child)
         return new CExtComboBoxDynamic;
     if (_tcsicmp(cls, UPDOWN_CLASS) == 0)
         return new CExtSpinWndDynamic;
-    if (_tcsicmp(cls, _T("SCROLLBAR")) == 0 && (::GetWindowLong(child, GWL_STYLE) & (SBS_SIZEBOX | SBS_SIZEGRIP)) == 0)
-        return new CExtScrollBarDynamic;
+    if (_tcsicmp(cls, _T("SCROLLBAR")) == 0)
+        return MakeScrollBarWrapper(child);
     if (_tcsicmp(cls, _T("BUTTON")) != 0)
         return NULL;
     switch (::GetWindowLong(child, GWL_STYLE) & BS_TYPEMASK)

@@ -220,9 +220,10 @@ HTHEME CExtUxTheme::Open(HWND hWnd, LPCWSTR classList, bool ex, DWORD flags)
         lstrcpynW(buffer, classList, 260);
     else if (hWnd != NULL)
         ::GetClassNameW(hWnd, buffer, 260);
-    size_t length = wcslen(buffer);
+    // Compared over the asked list's length only: a list the cached one
+    // begins with reuses the handle.
     if (m_hTheme != NULL && hWnd == m_hWndTheme && ::IsWindow(m_hWndTheme) &&
-        _wcsnicmp(buffer, m_szClassList, length) == 0 && m_szClassList[length] == 0)
+        _wcsnicmp(buffer, m_szClassList, wcslen(buffer)) == 0)
         return m_hTheme;
     CloseThemeData(false);
     HTHEME h = ex ? m_pfnOpenThemeDataEx(hWnd, buffer, flags) : m_pfnOpenThemeData(hWnd, buffer);

@@ -19,6 +19,8 @@ public:
     explicit CExtUxTheme(LPCWSTR moduleName);
     virtual ~CExtUxTheme();
 
+    // One handle is cached: the same window with a class list (empty: the
+    // window's class) that the cached list begins with, in any case, reuses it.
     HTHEME OpenThemeData(HWND hWnd, LPCWSTR classList);
     HTHEME OpenThemeDataEx(HWND hWnd, LPCWSTR classList, DWORD flags);
     // keep: leave the cached handle open and answer 0.

@@ -90,8 +90,8 @@ CExtRibbonBar* AsRibbonBar(CObject* bar);
 bool IsRibbonPageBar(const CWnd* bar);
 // The button is drawn the ribbon's way: its bar is a ribbon page.
 bool IsInRibbon(CObject* button);
-// The button keeps the plain push-button look on a ribbon page (check box,
-// radio box and label buttons).
+// The button keeps the plain push-button look on a ribbon page (its
+// IsPlainInRibbon: the check box, radio box and label buttons).
 bool IsPlainInRibbon(CObject* button);
 // The push button is the ribbon's to draw: on a ribbon page, without the plain look.
 bool IsDrawnByRibbon(CObject* button);

@@ -146,7 +146,8 @@ bool zvpaint::IsInRibbon(CObject* object)
 
 bool zvpaint::IsPlainInRibbon(CObject* object)
 {
-    return IsKindOfClassNamed(object, "CExtBarCheckBoxButton") || IsKindOfClassNamed(object, "CExtBarLabelButton");
+    CExtBarButton* button = AsBarButton(object);
+    return button != NULL && button->IsPlainInRibbon();
 }
 
 bool zvpaint::IsDrawnByRibbon(CObject* object)

@@ -8,6 +8,11 @@
 CExtPPVW_ToolBar::CExtPPVW_ToolBar() : m_pHost(NULL)
 {
     m_cxLeftBorder = m_cxRightBorder = m_cyTopBorder = m_cyBottomBorder = 0;
+    // Not docked in a frame: commands go to the owner, the host view.
+    m_dwBarFlags |= kNonFrameParent;
+    // The zoom slider keeps its size: the bar would stretch its first child
+    // window over its client area, pushing the buttons after it out of sight.
+    m_nTrackFlags &= ~kTrackFitChild;
 }
 
 // Menu text before the line break, tip after it; a label has one text.

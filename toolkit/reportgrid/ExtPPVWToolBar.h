@@ -33,6 +33,11 @@ public:
     CExtPPVW_HostWnd* m_pHost;
     CExtZoomScrollBar m_wndZoomSlider;
 
+    // Every button stays reachable: the bar wraps into rows and has no
+    // chevron to hide buttons behind.
+    CExtBarContentExpandButton* CreateContentExpandButton() override { return NULL; }
+    bool IsMultiRowLayout() const override { return true; }
+
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };

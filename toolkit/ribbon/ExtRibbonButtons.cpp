@@ -145,6 +145,16 @@ void CExtBarButton::RibbonSetLevelAll(int mode)
     }
 }
 
+CSize CExtBarButton::MeasureRibbonButton(CDC& dc, int mode)
+{
+    if (!IsVisible() || IsHidden())
+        return CSize(0, 0);
+    SIZE size = {0, 0};
+    if (CExtPaintManager* pm = Pm())
+        pm->MeasureRibbonButton(size, dc, mode < 0 ? GetRibbonSizeMode() : mode, this);
+    return size;
+}
+
 CSize CExtBarButton::RibbonCalcDropDownSize()
 {
     CWindowDC dc(NULL);
@@ -179,16 +189,6 @@ CExtCmdIcon* CExtRibbonButton::GetIconPtr() const
         return CExtBarButton::GetIconPtr();
     CExtCmdIcon* icon = IconForMode(this, node, GetRibbonSizeMode());
     return icon != NULL ? icon : CExtBarButton::GetIconPtr();
-}
-
-CSize CExtRibbonButton::MeasureRibbonButton(CDC& dc, int mode)
-{
-    if (!IsVisible() || IsHidden())
-        return CSize(0, 0);
-    SIZE size = {0, 0};
-    if (CExtPaintManager* pm = Pm())
-        pm->MeasureRibbonButton(size, dc, mode < 0 ? GetRibbonSizeMode() : mode, this);
-    return size;
 }
 
 CSize CExtRibbonButton::CalculateLayout(CDC& dc, CSize, bool)

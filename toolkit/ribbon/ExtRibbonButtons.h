@@ -38,8 +38,6 @@ public:
     CRect RectDropDown() const override;
     CRect RectWithoutDropDown() const override;
 
-    // The button's size in a mode (-1: its current mode), from the theme.
-    virtual CSize MeasureRibbonButton(CDC& dc, int mode = -1);
     // Margins around the button inside a group.
     virtual CRect GetRibbonMargins() const;
     virtual CSize MeasureCollapsedText(CDC& dc);

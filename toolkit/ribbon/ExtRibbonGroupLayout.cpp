@@ -35,9 +35,7 @@ CRect MarginsOf(const CExtBarButton* button)
 
 CSize Measure(CExtBarButton* button, CDC& dc)
 {
-    if (CExtRibbonButton* ribbon = DYNAMIC_DOWNCAST(CExtRibbonButton, button))
-        return ribbon->MeasureRibbonButton(dc, -1);
-    return button->CalculateLayout(dc, CSize(0, 0), true);
+    return button->MeasureRibbonButton(dc, -1);
 }
 
 // False for a child the layout passes over; a child to place loses its
@@ -220,7 +218,7 @@ CSize CExtRibbonButtonGroup::MeasureExpanded(CDC& dc, CPoint origin, bool place)
         if (IsLauncher(child))
         {
             child->SetWrap(g_columnEnd, true);
-            Measure(child, dc);
+            child->CalculateLayout(dc, CSize(0, 0), true); // keeps its size for the caption strip
             if (place)
             {
                 child->SetRect(CRect(0, 0, 0, 0));

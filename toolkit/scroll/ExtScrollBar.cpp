@@ -281,8 +281,8 @@ LRESULT CExtScrollBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         CDC* dc = CDC::FromHandle((HDC)wParam);
         if (IsThemed())
             PaintBar(*dc);
-        else
-            CScrollBar::WindowProc(WM_PAINT, wParam, 0);
+        else // the system bar's own painting: OnPaint would paint the window instead
+            DefWindowProc(WM_PAINT, wParam, 0);
         return 1;
     }
     if (IsStateChangingMessage(message) && IsWindowVisible())

@@ -137,6 +137,9 @@ public:
     virtual void PaintEx(CDC& dc, int) { Paint(dc); }
     // The bar is a ribbon page.
     virtual bool IsRibbonPaintingMode() const;
+    // True keeps the button out of the ribbon look of push buttons on a
+    // ribbon page: it paints as in a tool bar.
+    virtual bool IsPlainInRibbon() const { return false; }
     virtual void PaintButton(CDC& dc, bool bPaintParentChain, bool bPaintChildren, bool bChildrenNearestOnly);
     // The common start of PaintButton: false when nothing is left to paint
     // (not paintable, or a running fade drew the frame).
@@ -220,6 +223,9 @@ public:
     // Every visible child that is not hidden takes the size mode.
     virtual void RibbonSetLevelAll(int mode);
     virtual int RibbonGetMinLevel() const { return 2; }
+    // The button's size in a ribbon group at a size mode (-1: its current
+    // one): nothing when invisible or hidden, else the theme's measure.
+    virtual CSize MeasureRibbonButton(CDC& dc, int mode = -1);
     // The theme's drop-down arrow part in the current size mode.
     virtual CSize RibbonCalcDropDownSize();
 

@@ -111,6 +111,11 @@ CSize CExtBarCheckBoxButton::CalculateLayout(CDC& dc, CSize sizePreCalc, bool bH
     return size;
 }
 
+CSize CExtBarCheckBoxButton::MeasureRibbonButton(CDC& dc, int)
+{
+    return CalculateLayout(dc, CSize(0, 0), IsHorzBarOrientation());
+}
+
 void CExtBarCheckBoxButton::PaintButton(CDC& dc, bool bPaintParentChain, bool bPaintChildren, bool bChildrenNearestOnly)
 {
     if (!IsPaintAble(dc) || m_rc.IsRectEmpty())
@@ -185,6 +190,11 @@ CExtBarLabelButton::CExtBarLabelButton(CExtToolControlBar* bar, UINT cmdId, UINT
     : CExtBarButton(bar, cmdId, style)
 {
     CExtAnimationClient::SetEnabled(false);
+}
+
+CSize CExtBarLabelButton::MeasureRibbonButton(CDC& dc, int)
+{
+    return CalculateLayout(dc, CSize(0, 0), IsHorzBarOrientation());
 }
 
 void CExtBarLabelButton::OnUpdateCmdUI(CWnd*, bool, int nIndex)

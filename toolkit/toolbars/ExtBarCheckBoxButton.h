@@ -18,6 +18,9 @@ public:
     // Medium at every level, whatever a ribbon node says: the box and its
     // text have one look only.
     int GetRibbonSizeMode(int = 0) const override { return 1; }
+    // In a ribbon group too the box and text keep their tool-bar look and size.
+    bool IsPlainInRibbon() const override { return true; }
+    CSize MeasureRibbonButton(CDC& dc, int mode = -1) override;
 
     // Box state codes 0-11: unchecked, checked and indeterminate in the
     // normal, pressed, hover and disabled looks.
@@ -62,6 +65,9 @@ public:
     bool PutToPopupMenu(CExtPopupMenuWnd*) override { return true; }
     CExtCmdIcon* GetIconPtr() const override { return NULL; }
     void OnUpdateCmdUI(CWnd* pTarget, bool bDisableIfNoHandler, int nIndex) override;
-    // Medium at every level, as the check box.
+    // Medium at every level, plain and measured as in a tool bar, as the
+    // check box.
     int GetRibbonSizeMode(int = 0) const override { return 1; }
+    bool IsPlainInRibbon() const override { return true; }
+    CSize MeasureRibbonButton(CDC& dc, int mode = -1) override;
 };

@@ -210,6 +210,14 @@ bool CExtBarColorButton::OnDeliverCmd()
     return true;
 }
 
+CSize CExtBarColorButton::CalculateLayout(CDC& dc, CSize sizePreCalc, bool bHorz)
+{
+    if (!IsRibbonPaintingMode())
+        return CExtBarButton::CalculateLayout(dc, sizePreCalc, bHorz);
+    m_size = MeasureRibbonButton(dc, -1);
+    return m_size;
+}
+
 bool CExtBarColorButton::PutToPopupMenu(CExtPopupMenuWnd* popup)
 {
     CWnd* target = GetCmdTargetWnd();

@@ -44,6 +44,8 @@ public:
 
     bool IsAbleToTrackMenu() const override { return false; }
     bool IsAbleToTrackMenu(bool bCustomizeMode) const override { return !bCustomizeMode; }
+    // On a ribbon page: the ribbon size in the current mode.
+    CSize CalculateLayout(CDC& dc, CSize sizePreCalc, bool bHorz) override;
     bool PutToPopupMenu(CExtPopupMenuWnd* popup) override;
     int OnTrackPopup(CPoint point, bool bSelectAny, bool bForceNoAnimation) override;
     bool OnDeliverCmd() override;

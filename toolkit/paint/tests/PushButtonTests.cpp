@@ -245,6 +245,14 @@ TEST_F(PushButtons, DisabledClearsTheRecordAndFocusNeedsTextOrModeOne)
     EXPECT_EQ(disabled.Px(2, 12), focusPixel(false, 0).first);
 }
 
+// A bar button of the application's own that asks for the plain look.
+class CPlainInRibbonButton : public CExtBarButton
+{
+public:
+    using CExtBarButton::CExtBarButton;
+    bool IsPlainInRibbon() const override { return true; }
+};
+
 TEST_F(PushButtons, RibbonButtonsAreHandedToTheRibbonDrawing)
 {
     CExtToolControlBar toolBar;
@@ -264,6 +272,8 @@ TEST_F(PushButtons, RibbonButtonsAreHandedToTheRibbonDrawing)
         {BarButton(ribbonPage, new NamedObject<CExtBarButton>("CExtBarMdiRightButton", "CExtBarButton")), 0},
         {BarButton(ribbonPage, new CExtBarCheckBoxButton(&ribbonPage, 6)), 0},
         {BarButton(ribbonPage, new CExtBarLabelButton(&ribbonPage, 7)), 0},
+        {BarButton(ribbonPage, new CExtBarRadioBoxButton(&ribbonPage, 8)), 0},
+        {BarButton(ribbonPage, new CPlainInRibbonButton(&ribbonPage, 9)), 0},
         // A dialog button never goes to the ribbon.
         {&m_button, 0},
     };

@@ -81,20 +81,31 @@ TEST(Wrappers, OneThemeHandleIsCachedPerWindowAndClassList)
     EXPECT_EQ(first, ux.OpenThemeData(button, L"BUTTON"));
     EXPECT_EQ(first, ux.OpenThemeData(button, L"button"));
     EXPECT_EQ(1, FakeVisualStyles::s_opens);
-    // A longer class list that starts the same is another list.
-    EXPECT_NE(first, ux.OpenThemeData(button, L"BUTTONX"));
+    // A longer class list that starts the same is another list...
+    HTHEME longer = ux.OpenThemeData(button, L"BUTTONX;EDIT");
+    EXPECT_NE(first, longer);
+    EXPECT_EQ(2, FakeVisualStyles::s_opens);
     EXPECT_EQ(1, FakeVisualStyles::s_closes);
-    // Another window closes the cached handle and opens anew.
-    HTHEME second = ux.OpenThemeData(edit, L"BUTTON");
+    // ...but a list the cached one begins with is compared over its own
+    // length only and reuses the handle.
+    for (LPCWSTR prefix : {L"buttonx", L"BUTTON", L"BUTTONX;EDIT"})
+        EXPECT_EQ(longer, ux.OpenThemeData(button, prefix)) << prefix;
+    EXPECT_EQ(2, FakeVisualStyles::s_opens);
+    // One that differs inside its own length opens anew.
+    EXPECT_NE(longer, ux.OpenThemeData(button, L"BUTTONY"));
     EXPECT_EQ(3, FakeVisualStyles::s_opens);
     EXPECT_EQ(2, FakeVisualStyles::s_closes);
+    // Another window closes the cached handle and opens anew.
+    HTHEME second = ux.OpenThemeData(edit, L"BUTTON");
+    EXPECT_EQ(4, FakeVisualStyles::s_opens);
+    EXPECT_EQ(3, FakeVisualStyles::s_closes);
 
     // Keep: nothing closed, answer 0, the cache stays.
     EXPECT_EQ(0, ux.CloseThemeData(true));
     EXPECT_EQ(second, ux.m_hTheme);
     EXPECT_EQ(edit, ux.m_hWndTheme);
     EXPECT_EQ(S_OK, ux.CloseThemeData());
-    EXPECT_EQ(3, FakeVisualStyles::s_closes);
+    EXPECT_EQ(4, FakeVisualStyles::s_closes);
     EXPECT_EQ(nullptr, ux.m_hTheme);
     EXPECT_EQ(nullptr, ux.m_hWndTheme);
 
@@ -102,15 +113,15 @@ TEST(Wrappers, OneThemeHandleIsCachedPerWindowAndClassList)
     ux.OpenThemeData(button, L"BUTTON");
     ::DestroyWindow(button);
     EXPECT_EQ(1, ux.CloseThemeData());
-    EXPECT_EQ(3, FakeVisualStyles::s_closes);
+    EXPECT_EQ(4, FakeVisualStyles::s_closes);
     EXPECT_EQ(nullptr, ux.m_hTheme);
 
     // A handle opened without a window is closed through the library, also when a reopen replaces it.
     ASSERT_NE(nullptr, ux.OpenThemeData(NULL, L"BUTTON"));
     ASSERT_NE(nullptr, ux.OpenThemeData(NULL, L"BUTTON"));
-    EXPECT_EQ(4, FakeVisualStyles::s_closes);
-    EXPECT_EQ(S_OK, ux.CloseThemeData());
     EXPECT_EQ(5, FakeVisualStyles::s_closes);
+    EXPECT_EQ(S_OK, ux.CloseThemeData());
+    EXPECT_EQ(6, FakeVisualStyles::s_closes);
     ::DestroyWindow(edit);
 }
 

@@ -4,6 +4,7 @@
 // item scroll window accepting thumb tracking only from a themed bar.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "ExtScrollBar.h"
@@ -12,11 +13,13 @@
 
 namespace
 {
-// A parent that records the scroll codes its bars send.
+// A parent that records the scroll codes its bars send, and the sizing
+// requests of its size grips (swallowed: no sizing loop starts).
 class CCodeParent : public CWnd
 {
 public:
     std::vector<std::pair<UINT, int>> m_codes;
+    std::vector<WPARAM> m_sizing;
     bool Make(int cx = 300, int cy = 200)
     {
         return CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS), _T("bars"), WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
@@ -28,6 +31,11 @@ protected:
     {
         if (message == WM_HSCROLL || message == WM_VSCROLL)
             m_codes.push_back(std::make_pair((UINT)LOWORD(wParam), (int)(short)HIWORD(wParam)));
+        if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_SIZE)
+        {
+            m_sizing.push_back(wParam);
+            return 0;
+        }
         return CWnd::WindowProc(message, wParam, lParam);
     }
 };
@@ -39,6 +47,38 @@ bool MakeBar(CExtScrollBar& bar, CWnd& parent, DWORD style, const RECT& rect, UI
     SCROLLINFO si = {sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 100, 10, 20, 0};
     bar.SetScrollInfo(&si, FALSE);
     return true;
+}
+
+// The pixels of a 17 x 17 window in a memory bitmap: painted into it with
+// WM_PRINTCLIENT or WM_PAINT, or (0) painted on the screen and copied.
+std::vector<DWORD> Printed(HWND wnd, UINT how)
+{
+    CDC dc;
+    dc.CreateCompatibleDC(NULL);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = 17;
+    bi.bmiHeader.biHeight = -17;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = NULL;
+    HBITMAP dib = ::CreateDIBSection(NULL, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    HGDIOBJ old = ::SelectObject(dc.m_hDC, dib);
+    dc.FillSolidRect(0, 0, 17, 17, RGB(1, 2, 3));
+    if (how == 0)
+    {
+        ::RedrawWindow(wnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        HDC src = ::GetDC(wnd);
+        ::BitBlt(dc.m_hDC, 0, 0, 17, 17, src, 0, 0, SRCCOPY);
+        ::ReleaseDC(wnd, src);
+    }
+    else
+        ::SendMessage(wnd, how, (WPARAM)dc.m_hDC, how == WM_PAINT ? 0 : PRF_CLIENT);
+    ::GdiFlush();
+    std::vector<DWORD> pixels((const DWORD*)bits, (const DWORD*)bits + 17 * 17);
+    ::SelectObject(dc.m_hDC, old);
+    ::DeleteObject(dib);
+    return pixels;
 }
 
 class ScrollBarTest : public ::testing::Test
@@ -189,17 +229,57 @@ TEST_F(ScrollBarTest, SubclassedDialogScrollBarsBecomeThemedAndGoWithTheirWindow
 {
     HWND plain = ::CreateWindowEx(0, _T("SCROLLBAR"), NULL, WS_CHILD | WS_VISIBLE | SBS_VERT, 0, 0, 17, 100,
                                   m_parent.m_hWnd, (HMENU)7, NULL, NULL);
-    HWND grip = ::CreateWindowEx(0, _T("SCROLLBAR"), NULL, WS_CHILD | WS_VISIBLE | SBS_SIZEGRIP, 20, 0, 17, 17,
-                                 m_parent.m_hWnd, (HMENU)8, NULL, NULL);
-    ASSERT_TRUE(plain != NULL && grip != NULL);
+    ASSERT_TRUE(plain != NULL);
     SubclassChildControls(m_parent.m_hWnd);
     CExtScrollBar* bar = DYNAMIC_DOWNCAST(CExtScrollBar, CWnd::FromHandlePermanent(plain));
     ASSERT_NE(nullptr, bar);
     EXPECT_TRUE(bar->IsKindOf(RUNTIME_CLASS(CExtScrollBarDynamic)));
+    EXPECT_TRUE(bar->IsThemed());
     EXPECT_EQ(3, bar->GetBarAlignment());
-    EXPECT_EQ(nullptr, CWnd::FromHandlePermanent(grip)); // the size grip stays the system's
     ::DestroyWindow(plain);
     EXPECT_EQ(nullptr, CWnd::FromHandlePermanent(plain));
+}
+
+// Size boxes and grips are wrapped too, but in the bar's standard mode: they
+// draw as the system's do, and a press on a grip still asks the parent to
+// size from its corner.
+TEST_F(ScrollBarTest, WrappedSizeBoxesKeepTheSystemsLookAndSizing)
+{
+    const DWORD styles[] = {SBS_SIZEGRIP, SBS_SIZEBOX | SBS_SIZEBOXBOTTOMRIGHTALIGN};
+    for (DWORD style : styles)
+    {
+        SCOPED_TRACE(style);
+        HWND box = ::CreateWindowEx(0, _T("SCROLLBAR"), NULL, WS_CHILD | WS_VISIBLE | style, 20, 0, 17, 17,
+                                    m_parent.m_hWnd, (HMENU)8, NULL, NULL);
+        ASSERT_TRUE(box != NULL);
+        SubclassChildControls(m_parent.m_hWnd);
+        CExtScrollBar* bar = DYNAMIC_DOWNCAST(CExtScrollBarDynamic, CWnd::FromHandlePermanent(box));
+        ASSERT_NE(nullptr, bar);
+        EXPECT_FALSE(bar->IsThemed());
+        // An unwrapped one beside it, made after the wrapping, is the model.
+        HWND model = ::CreateWindowEx(0, _T("SCROLLBAR"), NULL, WS_CHILD | WS_VISIBLE | style, 60, 0, 17, 17,
+                                      m_parent.m_hWnd, (HMENU)9, NULL, NULL);
+        ASSERT_TRUE(model != NULL);
+        // Printed, the wrapper draws what the system bar paints into a DC;
+        // on the screen both look the same.
+        const std::vector<DWORD> drawn = Printed(box, WM_PRINTCLIENT);
+        EXPECT_EQ(Printed(model, WM_PAINT), drawn);
+        EXPECT_GT(std::set<DWORD>(drawn.begin(), drawn.end()).size(), 1u); // not a blank square
+        EXPECT_EQ(Printed(model, 0), Printed(box, 0));
+
+        m_parent.m_sizing.clear();
+        if (style & SBS_SIZEGRIP)
+        {
+            ::SendMessage(model, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(8, 8));
+            ::SendMessage(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(8, 8));
+            ASSERT_EQ(2u, m_parent.m_sizing.size());
+            EXPECT_EQ(m_parent.m_sizing[0], m_parent.m_sizing[1]);
+            EXPECT_EQ((WPARAM)(SC_SIZE | WMSZ_BOTTOMRIGHT), m_parent.m_sizing[1]);
+        }
+        ::DestroyWindow(model);
+        ::DestroyWindow(box);
+        EXPECT_EQ(nullptr, CWnd::FromHandlePermanent(box));
+    }
 }
 
 } // namespace

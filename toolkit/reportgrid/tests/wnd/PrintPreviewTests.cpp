@@ -276,3 +276,60 @@ TEST_F(PrintPreview, TheToolBarLabelsThePagesAndSlidesTheZoom)
     // Right-clicking the bar opens nothing.
     EXPECT_EQ(0, bar->SendMessage(WM_CONTEXTMENU, (WPARAM)bar->m_hWnd, MAKELPARAM(10, 10)));
 }
+
+// The preview's bar hides nothing behind a chevron: in a narrow preview its
+// buttons wrap into rows and each one stays inside the bar, above the view.
+TEST_F(PrintPreview, TheToolBarWrapsIntoRowsAndHasNoChevron)
+{
+    ASSERT_TRUE(grid.DoPrintPreview(true, false));
+    Pump();
+    CExtPPVW_ToolBar* bar = Host()->m_pToolBar;
+    ASSERT_NE(nullptr, bar);
+    EXPECT_EQ(nullptr, bar->GetContentExpandButton());
+    EXPECT_TRUE(bar->IsMultiRowLayout());
+    const int count = bar->GetButtonsCount();
+    ASSERT_GT(count, 0);
+    EXPECT_EQ((UINT)CExtPPVW_HostWnd::ID_CLOSE, bar->GetButtonID(count - 1));
+
+    struct Case
+    {
+        int width;
+        bool wraps;
+    } cases[] = {{1200, false}, {260, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.width);
+        grid.SetWindowPos(NULL, 0, 0, c.width, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        Pump();
+        CRect rcBar, rcView;
+        bar->GetWindowRect(&rcBar);
+        Host()->GetWindowRect(&rcView);
+        EXPECT_LE(rcBar.bottom, rcView.top);
+        EXPECT_GT(rcView.Height(), 150);
+        CRect client;
+        bar->GetClientRect(&client);
+        // The slider keeps its own size inside its button.
+        CRect slider;
+        bar->m_wndZoomSlider.GetWindowRect(&slider);
+        bar->ScreenToClient(&slider);
+        EXPECT_EQ(g_PaintManagerHolder->ScaleByDpi(123, 0), slider.Width());
+        const CRect sliderButton = bar->GetButtonPtr(bar->CommandToIndex(CExtPPVW_HostWnd::ID_ZOOM_SLIDER))->Rect();
+        EXPECT_EQ(sliderButton.left, slider.left);
+        EXPECT_LE(slider.bottom, sliderButton.bottom);
+        bool wrapped = false;
+        const int firstRowBottom = bar->GetButtonPtr(0)->Rect().bottom;
+        for (int i = 0; i < count; i++)
+        {
+            CExtBarButton* button = bar->GetButtonPtr(i);
+            if (button->IsHidden() || button->IsSeparator())
+                continue;
+            const CRect rc = button->Rect();
+            EXPECT_FALSE(rc.IsRectEmpty()) << "button " << i;
+            EXPECT_TRUE(button->IsVisible()) << "button " << i;
+            EXPECT_LE(rc.right, client.right) << "button " << i;
+            EXPECT_LE(rc.bottom, client.bottom) << "button " << i;
+            wrapped = wrapped || rc.top >= firstRowBottom;
+        }
+        EXPECT_EQ(c.wraps, wrapped);
+    }
+}

@@ -5,6 +5,9 @@
 
 #include <memory>
 
+#include "toolbars/ExtBarCheckBoxButton.h"
+#include "toolbars/ExtBarColorButton.h"
+
 namespace
 {
 typedef CFixedGroup<CExtRibbonButtonGroup> Group;
@@ -135,4 +138,64 @@ TEST_F(RibbonGroupFixture, ToolGroupRowsEndAfterTheRuleFlag)
     EXPECT_EQ(CPoint(5, 18), c->Rect().TopLeft());
     EXPECT_TRUE(b->IsWrap(2));
     EXPECT_FALSE(a->IsWrap(2));
+}
+
+// Every child of a group is measured by its ribbon size: a bar button with
+// a ribbon node as a ribbon button of that node, while check box, radio box
+// and label buttons keep their tool-bar size whatever their node asks.
+TEST_F(RibbonGroupFixture, ChildrenAreMeasuredByTheirOwnRibbonSize)
+{
+    CExtRibbonNode node(20, 20, NULL, 0, _T("Paste"));
+    node.SetSizeMode(CExtRibbonNode::modeLarge, 0);
+    CExtRibbonButton reference(&m_page, 20);
+    reference.SetCmdNode(&node);
+    const CSize large = reference.MeasureRibbonButton(m_dc);
+    ASSERT_GE(large.cy, 40);
+
+    std::unique_ptr<Group> group(new Group(&m_page));
+    CExtBarButton* plain = new CExtBarButton(&m_page, 20);
+    CExtBarButton* boxes[] = {new CExtBarCheckBoxButton(&m_page, 21), new CExtBarRadioBoxButton(&m_page, 22),
+                              new CExtBarLabelButton(&m_page, 23)};
+    plain->SetCmdNode(&node);
+    group->ChildButtonInsertAt(0, plain);
+    std::vector<CSize> toolBarSizes;
+    for (CExtBarButton* box : boxes)
+    {
+        box->SetCmdNode(&node);
+        group->ChildButtonInsertAt(group->ChildButtonGetCount(), box);
+        toolBarSizes.push_back(box->CalculateLayout(m_dc, CSize(0, 0), true));
+    }
+    group->MeasureInRow(m_dc, CPoint(0, 0), true);
+    EXPECT_EQ(large, plain->Rect().Size());
+    for (size_t i = 0; i < toolBarSizes.size(); i++)
+    {
+        SCOPED_TRACE(boxes[i]->GetRuntimeClass()->m_lpszClassName);
+        EXPECT_TRUE(boxes[i]->IsPlainInRibbon());
+        EXPECT_EQ(toolBarSizes[i], boxes[i]->MeasureRibbonButton(m_dc, CExtRibbonNode::modeLarge));
+        EXPECT_EQ(toolBarSizes[i], boxes[i]->Rect().Size());
+        EXPECT_LT(boxes[i]->Rect().Height(), large.cy);
+    }
+    EXPECT_FALSE(plain->IsPlainInRibbon());
+    // Hidden, a child takes no room.
+    plain->ModifyStyle(CExtBarButton::kStyleHidden);
+    EXPECT_EQ(CSize(0, 0), plain->MeasureRibbonButton(m_dc));
+}
+
+// A colour button lays itself out by its ribbon size on a ribbon page only.
+TEST_F(RibbonGroupFixture, AColourButtonTakesItsRibbonSizeOnARibbonPageOnly)
+{
+    CExtRibbonNode node(30, 30, NULL, 0, _T("Fill"));
+    node.SetSizeMode(CExtRibbonNode::modeLarge, 0);
+    CExtRibbonButton reference(&m_page, 30);
+    reference.SetCmdNode(&node);
+    const CSize large = reference.MeasureRibbonButton(m_dc);
+    CExtBarColorButton onPage(&m_page, 30);
+    onPage.SetCmdNode(&node);
+    EXPECT_EQ(large, onPage.CalculateLayout(m_dc, CSize(23, 22), true));
+    EXPECT_EQ(large, onPage.Size());
+
+    CExtToolControlBar bar;
+    CExtBarColorButton onBar(&bar, 30);
+    onBar.SetCmdNode(&node);
+    EXPECT_EQ(22, onBar.CalculateLayout(m_dc, CSize(23, 22), true).cy);
 }
