@@ -179,6 +179,10 @@ public:
     // normal rectangle and emulates a maximize. False for no window.
     static bool QueryWindowPlacement(HWND hwnd, WINDOWPLACEMENT& wp);
     static bool ApplyWindowPlacement(HWND hwnd, const WINDOWPLACEMENT& wp);
+    // Shows the host with a show command; a themed frame then applies the
+    // placement anew when the show state or visibility changed (which
+    // emulates a maximize). False without a host window.
+    bool ShowHostWindow(int nCmdShow);
     // "left,top,right,bottom,showCmd,flags" in the application profile.
     static bool LoadWindowPlacementFromProfile(HWND hwnd, LPCTSTR section, LPCTSTR entry, bool forceHidden = false);
     static bool SaveWindowPlacementToProfile(HWND hwnd, LPCTSTR section, LPCTSTR entry);

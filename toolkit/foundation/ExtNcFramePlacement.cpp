@@ -161,6 +161,26 @@ void CExtNcFrameImpl::AfterSysCommand()
 // ---------------------------------------------------------------------------
 // Frame activation
 
+bool CExtNcFrameImpl::ShowHostWindow(int nCmdShow)
+{
+    const HWND h = GetHostHwnd();
+    if (h == NULL || !::IsWindow(h))
+        return false;
+    const CWnd* host = GetHostWnd();
+    const bool wasVisible = (::GetWindowLong(h, GWL_STYLE) & WS_VISIBLE) != 0;
+    ::ShowWindow(h, nCmdShow);
+    // The show may have destroyed the host, and this object with it.
+    if (!ExtNcHostSurvived(h, host))
+        return true;
+    WINDOWPLACEMENT wp;
+    if (QueryWindowPlacement(h, wp) && ((int)wp.showCmd != nCmdShow || !wasVisible) && IsNcFrameThemed())
+    {
+        wp.showCmd = (UINT)nCmdShow;
+        ApplyWindowPlacement(h, wp); // emulates a maximize
+    }
+    return true;
+}
+
 void ExtNcActivateFrame(CFrameWnd* frame, CExtNcFrameImpl* impl, int nCmdShow, void (*bringToTop)(CFrameWnd*, int))
 {
     if (nCmdShow == -1)
@@ -177,22 +197,8 @@ void ExtNcActivateFrame(CFrameWnd* frame, CExtNcFrameImpl* impl, int nCmdShow, v
     }
     bringToTop(frame, nCmdShow);
     const HWND h = frame->GetSafeHwnd();
-    if (h != NULL)
-    {
-        const bool wasVisible = (::GetWindowLong(h, GWL_STYLE) & WS_VISIBLE) != 0;
-        ::ShowWindow(h, nCmdShow);
-        if (!ExtNcHostSurvived(h, frame))
-            return;
-        WINDOWPLACEMENT wp;
-        if (CExtNcFrameImpl::QueryWindowPlacement(h, wp) && ((int)wp.showCmd != nCmdShow || !wasVisible) &&
-            impl->IsNcFrameThemed())
-        {
-            wp.showCmd = (UINT)nCmdShow;
-            CExtNcFrameImpl::ApplyWindowPlacement(h, wp); // emulates a maximize
-        }
-        if (!ExtNcHostSurvived(h, frame))
-            return;
-    }
+    if (h != NULL && (!impl->ShowHostWindow(nCmdShow) || !ExtNcHostSurvived(h, frame)))
+        return;
     bringToTop(frame, nCmdShow);
 }
 

@@ -9,12 +9,12 @@ std::atomic<int> g_timeScalePermille(1000);
 
 IMPLEMENT_DYNAMIC(CPDlg, CExtResizableDialog)
 
-BEGIN_MESSAGE_MAP(CPDlg, CExtResizableDialog)
+BEGIN_MESSAGE_MAP(CPDlg, CExtNCW<CExtResizableDialog>)
     ON_BN_CLICKED(IDOK, OnCancelClicked)
 END_MESSAGE_MAP()
 
 CPDlg::CPDlg(CWnd* pParent)
-    : CExtResizableDialog(IDD_PDLG, pParent), m_strTitle(_T("Please wait...")), m_strCancelText(_T("Cancel")),
+    : CExtNCW<CExtResizableDialog>(IDD_PDLG, pParent), m_strTitle(_T("Please wait...")), m_strCancelText(_T("Cancel")),
       m_bCancelled(false), m_bBusy(false), m_bRunning(false), m_bShow(false)
 {
 }
@@ -49,7 +49,7 @@ void CPDlg::AcquireBusy()
 
 void CPDlg::DoDataExchange(CDataExchange* pDX)
 {
-    CExtResizableDialog::DoDataExchange(pDX);
+    CExtNCW<CExtResizableDialog>::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_PDLG_PROGRESS, m_progress);
     DDX_Control(pDX, IDOK, m_cancel);
     DDX_Control(pDX, IDC_PDLG_LABEL1, m_label1);
@@ -58,7 +58,7 @@ void CPDlg::DoDataExchange(CDataExchange* pDX)
 
 BOOL CPDlg::OnInitDialog()
 {
-    CExtResizableDialog::OnInitDialog();
+    CExtNCW<CExtResizableDialog>::OnInitDialog();
     m_cancel.SetDrawFocusRect(false);
     m_csTexts.Lock();
     CString title = m_strTitle, cancel = m_strCancelText, one = m_strText1, two = m_strText2;

@@ -1,10 +1,10 @@
-// The "Please wait..." progress dialog and its two owners. CPDlgThread runs
-// the dialog modally on a thread of its own, so the caller's thread may stay
-// busy: the window comes up only after half a second and lingers one second
-// after the owner is gone. CPDlgModeless shows it modeless on the calling
-// thread, without Cancel, for operations that pump messages themselves.
-// Updates made before the window exists are stored and applied when it
-// initialises; nothing is reported.
+// The "Please wait..." progress dialog, in the toolkit's themed frame, and
+// its two owners. CPDlgThread runs the dialog modally on a thread of its own,
+// so the caller's thread may stay busy: the window comes up only after half a
+// second and lingers one second after the owner is gone. CPDlgModeless shows
+// it modeless on the calling thread, without Cancel, for operations that pump
+// messages themselves. Updates made before the window exists are stored and
+// applied when it initialises; nothing is reported.
 #pragma once
 
 #include <afxcmn.h>
@@ -14,10 +14,11 @@
 
 #include "ExtButton.h"
 #include "ExtLabel.h"
+#include "ExtNcFrame.h"
 #include "ExtProgressWnd.h"
 #include "ExtResizableDialog.h"
 
-class CPDlg : public CExtResizableDialog
+class CPDlg : public CExtNCW<CExtResizableDialog>
 {
     DECLARE_DYNAMIC(CPDlg)
 public:

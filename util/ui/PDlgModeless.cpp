@@ -21,7 +21,7 @@ void CPDlgModeless::Show()
 {
     if (m_pDlg->GetLiveWindow() != NULL || !m_pDlg->Create(IDD_PDLG, NULL))
         return;
-    m_pDlg->ShowWindow(SW_SHOW);
+    m_pDlg->ShowHostWindow(SW_SHOW);
     m_pDlg->m_cancel.ShowWindow(SW_HIDE);
 }
 

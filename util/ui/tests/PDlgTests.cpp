@@ -2,6 +2,7 @@
 // the window under a scaled clock, never durations.
 #include "PDlg.h"
 #include "PDlgRes.h"
+#include "foundation/tests/ncframe/TestFrameTheme.h"
 #include "paint/tests/PaintTestHarness.h"
 
 #include <gtest/gtest.h>
@@ -235,6 +236,51 @@ TEST_F(ProgressDialog, TheModelessDialogHasNoCancelAndGoesWithItsOwnerUnhidden)
     // A hide would wait for a window manager to confirm it before the
     // import could go on.
     EXPECT_EQ(0, HideCounter::Hides());
+}
+
+// The dialog stands in the toolkit's themed frame, modal on its thread and
+// modeless alike: where the theme draws frames, caption and borders are the
+// theme's; while the desktop is composed (as Wine reports it) the frame is
+// left to the system.
+TEST_F(ProgressDialog, TheFrameIsTheThemesUnlessTheDesktopIsComposed)
+{
+    g_PaintManagerHolder.InstallPaintManager(new CTestFrameTheme);
+    FakeComposition::s_result = S_OK;
+    for (BOOL composed : {FALSE, TRUE})
+    {
+        SCOPED_TRACE(composed);
+        FakeComposition::s_enabled = composed;
+        FakeComposition composition(g_PaintManagerHolder.m_dwmApi);
+        // The caption's middle, printed: the theme's colour exactly when it draws the frame.
+        auto themedCaption = [](HWND h)
+        {
+            CRect window;
+            ::GetWindowRect(h, &window);
+            PaintDib dib(window.Width(), window.Height(), RGB(255, 255, 255));
+            ::SendMessage(h, WM_PRINT, (WPARAM)dib.dc().GetSafeHdc(), PRF_NONCLIENT);
+            return dib.Px(window.Width() / 2, CTestFrameTheme::kBorder + CTestFrameTheme::kCaption / 2) ==
+                   CTestFrameTheme::kFrameColor;
+        };
+        {
+            CPDlgModeless owner;
+            owner.Show();
+            const HWND h = owner.GetDialog()->GetLiveWindow();
+            ASSERT_NE(nullptr, h);
+            ASSERT_EQ(static_cast<CExtNcFrameImpl*>(owner.GetDialog()), CExtNcFrameImpl::FindNcFrameImpl(h));
+            EXPECT_TRUE(::IsWindowVisible(h));
+            EXPECT_EQ(composed, owner.GetDialog()->IsNcHandledBySystem());
+            EXPECT_EQ(!composed, themedCaption(h));
+        }
+        CPDlgThread owner;
+        owner.Show();
+        const HWND h = WaitForWindow(owner);
+        ASSERT_NE(nullptr, h);
+        EXPECT_EQ(composed, owner.GetDialog()->IsNcHandledBySystem());
+        EXPECT_EQ(!composed, themedCaption(h));
+        owner.Close();
+    }
+    FakeComposition::s_enabled = FALSE;
+    g_PaintManagerHolder.InstallPaintManager(NULL);
 }
 
 } // namespace

@@ -65,6 +65,41 @@ TEST_F(NcFrameTest, DialogHostGetsTheThemedFrame)
     dlg.DestroyWindow();
 }
 
+// The frame's show operation shows the host in the asked state and keeps
+// its normal place; a themed host maximized covers the work area exactly.
+// Without a window it answers false.
+TEST_F(NcFrameTest, TheShowOperationShowsTheHostInTheAskedState)
+{
+    std::vector<WORD> tmpl = DialogTemplate();
+    for (BOOL composed : {FALSE, TRUE})
+    {
+        SCOPED_TRACE(composed);
+        FakeComposition::s_enabled = composed;
+        CTestNcDialog dlg;
+        EXPECT_FALSE(dlg.ShowHostWindow(SW_SHOW));
+        ASSERT_TRUE(dlg.CreateIndirect((LPCDLGTEMPLATE)tmpl.data(), NULL));
+        const CRect normal(60, 70, 360, 270);
+        dlg.MoveWindow(&normal);
+        ASSERT_FALSE(dlg.IsWindowVisible());
+        EXPECT_TRUE(dlg.ShowHostWindow(SW_SHOWMAXIMIZED));
+        Pump();
+        EXPECT_TRUE(dlg.IsWindowVisible());
+        EXPECT_EQ(composed, dlg.IsNcHandledBySystem());
+        WINDOWPLACEMENT wp;
+        ASSERT_TRUE(CExtNcFrameImpl::QueryWindowPlacement(dlg.m_hWnd, wp));
+        EXPECT_EQ((UINT)SW_SHOWMAXIMIZED, wp.showCmd);
+        EXPECT_EQ(normal, CRect(wp.rcNormalPosition));
+        if (!composed)
+        {
+            CRect window;
+            dlg.GetWindowRect(&window);
+            EXPECT_EQ(MaximizedArea(dlg.m_hWnd), window);
+        }
+        dlg.DestroyWindow();
+    }
+    FakeComposition::s_enabled = FALSE;
+}
+
 TEST_F(NcFrameTest, PrintingTheNonClientAreaPaintsTheFrameAroundTheClient)
 {
     CTestNcFrame* frame = MakeFrame(WS_OVERLAPPEDWINDOW, CRect(100, 100, 300, 250));
