@@ -5,18 +5,14 @@
 #include "TimeZoneList.h"
 #include "UnitOptions.h"
 
-#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cwchar>
 #include <cwctype>
-#include <future>
 #include <iomanip>
 #include <locale>
-#include <mutex>
 #include <sstream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace
@@ -122,7 +118,10 @@ class OptionReader
 public:
     explicit OptionReader(const wchar_t* path = kOptionsKey) : m_reg(0)
     {
-        m_open = m_reg.Open(path, HKEY_CURRENT_USER, KEY_QUERY_VALUE);
+        // With set access, as a reader of these options always opened the
+        // key; a key the user may only read still reads.
+        m_open = m_reg.Open(path, HKEY_CURRENT_USER, KEY_QUERY_VALUE | KEY_SET_VALUE) ||
+                 m_reg.Open(path, HKEY_CURRENT_USER, KEY_QUERY_VALUE);
         m_loaded = m_open ? m_reg.GetCount() : 0;
     }
     ~OptionReader() { m_reg.Close(); }
@@ -178,7 +177,7 @@ class OptionWriter
 public:
     explicit OptionWriter(const wchar_t* path = kOptionsKey) : m_reg(CRegistry::CreateKey)
     {
-        m_open = m_reg.Open(path, HKEY_CURRENT_USER, KEY_QUERY_VALUE | KEY_SET_VALUE);
+        m_open = m_reg.Open(path, HKEY_CURRENT_USER, KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_CREATE_SUB_KEY);
     }
     ~OptionWriter() { m_reg.Close(); }
 
@@ -289,150 +288,6 @@ void SetFilterOutNoSpeedSetting(bool filter)
     WriteInt(L"FilterOutNoSpeed", filter ? 1 : 0);
 }
 
-namespace
-{
-// Working the bias out walks every time zone of the system, and the lists
-// and pages ask for it per row. The value is kept, but never past a change:
-// the registry tells of every change to the options and to the system's
-// zones (by whichever program), the setters and the main window's
-// WM_TIMECHANGE and WM_SETTINGCHANGE forget it at once. No lock on the way
-// of a kept value: under Wine one costs tens of microseconds per call. The
-// kept value carries the options generation it was worked out in.
-std::atomic<uint32_t> g_nOptionsGeneration{1};
-std::atomic<uint64_t> g_nKeptBias{0};
-
-// What is watched: the options key (from its nearest existing ancestor, so
-// that a key made or deleted later is noticed too), the system's current
-// zone and the list of the system's zones.
-struct BiasWatch
-{
-    HKEY root;
-    const wchar_t* path;
-};
-const BiasWatch kBiasWatches[] = {
-    {HKEY_CURRENT_USER, kOptionsKey},
-    {HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\TimeZoneInformation"},
-    {HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Time Zones"},
-};
-const int kWatchCount = 1 + (int)(sizeof kBiasWatches / sizeof kBiasWatches[0]);
-
-std::mutex g_watchLock;
-HANDLE g_watchEvents[kWatchCount]; // made once, never closed
-HKEY g_watchKeys[kWatchCount];
-std::atomic<bool> g_watching{false};
-
-// The deepest key of path that exists; the root itself when none does.
-HKEY OpenNearest(HKEY root, std::wstring path, std::wstring& opened)
-{
-    for (;;)
-    {
-        HKEY key = nullptr;
-        if (RegOpenKeyExW(root, path.c_str(), 0, KEY_NOTIFY, &key) == ERROR_SUCCESS)
-        {
-            opened = path;
-            return key;
-        }
-        size_t cut = path.rfind(L'\\');
-        if (path.empty())
-            return nullptr;
-        path = cut == std::wstring::npos ? std::wstring() : path.substr(0, cut);
-    }
-}
-
-bool Arm(int slot, HKEY root, const std::wstring& path, BOOL subtree)
-{
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(root, path.c_str(), 0, KEY_NOTIFY, &key) != ERROR_SUCCESS)
-        return false;
-    g_watchKeys[slot] = key;
-    return RegNotifyChangeKeyValue(key, subtree, REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET,
-                                   g_watchEvents[slot], TRUE) == ERROR_SUCCESS;
-}
-
-// Under the lock: closes the old watches and sets new ones. Each key is
-// watched with its whole tree from its nearest existing ancestor; the options
-// key's ancestor also from its parent, which sees it deleted.
-bool ArmWatches()
-{
-    for (int i = 0; i < kWatchCount; ++i)
-    {
-        if (!g_watchEvents[i] && !(g_watchEvents[i] = CreateEventW(nullptr, TRUE, FALSE, nullptr)))
-            return false;
-        if (g_watchKeys[i])
-            RegCloseKey(g_watchKeys[i]);
-        g_watchKeys[i] = nullptr;
-        ResetEvent(g_watchEvents[i]);
-    }
-    int slot = 0;
-    for (const BiasWatch& w : kBiasWatches)
-    {
-        std::wstring nearest;
-        HKEY probe = OpenNearest(w.root, w.path, nearest);
-        if (!probe)
-            return false;
-        RegCloseKey(probe);
-        if (!Arm(slot++, w.root, nearest, TRUE))
-            return false;
-        if (&w != kBiasWatches || nearest.empty())
-            continue;
-        size_t cut = nearest.rfind(L'\\');
-        if (!Arm(slot, w.root, cut == std::wstring::npos ? std::wstring() : nearest.substr(0, cut), FALSE))
-            return false;
-        ++slot;
-    }
-    return true;
-}
-
-// Forgets the kept value when a watched key has changed since the last look.
-// Without working watches nothing is kept at all.
-void NoticeChanges()
-{
-    if (g_watching && WaitForMultipleObjects(kWatchCount, g_watchEvents, FALSE, 0) == WAIT_TIMEOUT)
-        return;
-    std::lock_guard<std::mutex> hold(g_watchLock);
-    if (g_watching && WaitForMultipleObjects(kWatchCount, g_watchEvents, FALSE, 0) == WAIT_TIMEOUT)
-        return; // another thread has just set them again
-    // Others wait here while the events are reset; the generation moves
-    // before they may look again, and after the watches are set: a change
-    // from now on is seen.
-    g_watching = false;
-    bool armed = ArmWatches();
-    ++g_nOptionsGeneration;
-    g_watching = armed;
-}
-
-int KeepDisplayTimeZoneBias(uint32_t generation)
-{
-    // Read after the generation: a change during the reading makes the kept
-    // value stale at once.
-    int bias = ComputeDisplayTimeZoneBias();
-    g_nKeptBias = ((uint64_t)generation << 32) | (uint32_t)bias;
-    return bias;
-}
-
-std::mutex g_preparingLock;
-std::future<void> g_preparing; // the bias being worked out on a helper thread
-
-// Waits for a preparation in hand; false when there was none.
-bool AwaitPreparedBias()
-{
-    std::future<void> preparing;
-    {
-        std::lock_guard<std::mutex> hold(g_preparingLock);
-        preparing = std::move(g_preparing);
-    }
-    if (!preparing.valid())
-        return false;
-    preparing.wait();
-    return true;
-}
-} // namespace
-
-void ForgetDisplayTimeZoneBias()
-{
-    ++g_nOptionsGeneration;
-}
-
 void SetSystemTimeZoneSource(SystemTimeZone_F source)
 {
     g_pfnSystemZone = source ? source : &GetTimeZoneInformation;
@@ -456,7 +311,6 @@ void SetPresetDispTimeZoneSetting(const CString& stdName)
         OptionWriter w;
         w.Text(L"PresetDispTimeZone", stdName);
     }
-    ForgetDisplayTimeZoneBias();
 }
 
 int GetDaylightSavingSetting()
@@ -466,10 +320,9 @@ int GetDaylightSavingSetting()
 void SetDaylightSavingSetting(int daylight)
 {
     WriteInt(L"DaylightSaving", daylight);
-    ForgetDisplayTimeZoneBias();
 }
 
-int ComputeDisplayTimeZoneBias()
+int GetDisplayTimeZoneBias()
 {
     const bool daylight = GetDaylightSavingSetting() == 1;
     const CString name = GetPresetDispTimeZoneSetting();
@@ -485,39 +338,6 @@ int ComputeDisplayTimeZoneBias()
     if (g_pfnSystemZone(&tz) == TIME_ZONE_ID_INVALID)
         return 0;
     return (int)tz.Bias + (daylight ? (int)tz.DaylightBias : 0);
-}
-
-int GetDisplayTimeZoneBias()
-{
-    NoticeChanges();
-    uint32_t generation = g_nOptionsGeneration;
-    uint64_t kept = g_nKeptBias;
-    if ((uint32_t)(kept >> 32) == generation)
-        return (int)(uint32_t)kept;
-    // A helper already doing the same work is quicker to wait for.
-    if (AwaitPreparedBias())
-    {
-        kept = g_nKeptBias;
-        if ((uint32_t)(kept >> 32) == generation)
-            return (int)(uint32_t)kept;
-    }
-    return KeepDisplayTimeZoneBias(generation);
-}
-
-void PrepareDisplayTimeZoneBias()
-{
-    NoticeChanges();
-    std::lock_guard<std::mutex> hold(g_preparingLock);
-    if (g_preparing.valid())
-        return;
-    try
-    {
-        g_preparing = std::async(std::launch::async, [] { KeepDisplayTimeZoneBias(g_nOptionsGeneration); });
-    }
-    catch (const std::system_error&)
-    {
-        // No thread to spare: the first caller works it out as before.
-    }
 }
 
 bool GetGPSAutoScanSetting()

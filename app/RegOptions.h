@@ -58,25 +58,15 @@ void SetDaylightSavingSetting(int daylight);
 
 // Bias in minutes (UTC = local + bias) of the stored display zone, plus its
 // daylight bias when "DaylightSaving" is exactly 1. A zone name this system
-// does not know falls back to the system's current zone. Never stale: the
-// value is kept only until the options or the system's zones change in the
-// registry (by any program) or ForgetDisplayTimeZoneBias is called; safe on
-// any thread.
+// does not know falls back to the system's current zone. Read afresh from
+// the options and the system's zones at every call, so that a change by any
+// program counts at once; safe on any thread.
 int GetDisplayTimeZoneBias();
-// Drops the kept bias: the system's clock or zone settings have changed
-// (the main window's WM_TIMECHANGE and WM_SETTINGCHANGE).
-void ForgetDisplayTimeZoneBias();
 // Where the system's current zone is read (GetTimeZoneInformation); a test
 // stands in a zone that changes, which Wine's never does while a program
 // runs. Null puts the system's back.
 typedef DWORD(WINAPI* SystemTimeZone_F)(LPTIME_ZONE_INFORMATION);
 void SetSystemTimeZoneSource(SystemTimeZone_F source);
-// The same, read afresh from the options and the system's zones.
-int ComputeDisplayTimeZoneBias();
-// Starts working the bias out on a helper thread (it reads every time zone
-// of the system); the next GetDisplayTimeZoneBias waits for it instead of
-// doing the same work again.
-void PrepareDisplayTimeZoneBias();
 
 bool GetGPSAutoScanSetting();
 void SetGPSAutoScanSetting(bool autoScan);

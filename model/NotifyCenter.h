@@ -63,10 +63,16 @@ void NotifyChartMarkers(int sender, void* chart);
 // The pointer a 1005 or 1011 record holds; null for no record.
 CSportTrack* SelectedTrackOf(const void* data);
 void* ChartOf(const void* data);
-struct NotifyFrameState_S // 1013
+// The sender of a 1013 record: while it is busy, receivers leave the
+// record alone.
+struct NotifyBusySender_S
 {
-    void* pData;
-    int64_t nValue;
+    bool bBusy = false;
+};
+struct NotifyFrameState_S // 1013: show a day
+{
+    const NotifyBusySender_S* pSender; // may be null: not busy
+    int64_t nValue;                    // the day, as a FILETIME
     int nArg;
 };
 

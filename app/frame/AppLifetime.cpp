@@ -184,6 +184,16 @@ int AppStartUp(const AppStartArgs_S& args, AppSteps_S& steps)
     return 0;
 }
 
+int AppExitCode(int startCode, bool saved, int libraryCode)
+{
+    if (startCode != 0)
+        return startCode;
+    // Data that could not be saved are never reported as a clean end.
+    if (!saved && libraryCode == 0)
+        return 2;
+    return libraryCode;
+}
+
 bool AppShutDown(AppSteps_S& steps)
 {
     // Before the data managers close, because a command may work on their

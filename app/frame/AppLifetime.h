@@ -55,6 +55,11 @@ int AppStartUp(const AppStartArgs_S& args, AppSteps_S& steps);
 // Undoes the steps in reverse order; false when the data could not be saved.
 bool AppShutDown(AppSteps_S& steps);
 
+// The program's exit code: the start-up's own code when it ended early
+// (not 0), else the class library's, except that a failed save at exit is
+// 2 where the library's code would say success.
+int AppExitCode(int startCode, bool saved, int libraryCode);
+
 // Copies the install folder's "web\jsprogressbarhandler\*" into the
 // workspace root (the map pages' support files).
 void CopyWebFiles(const CString& installDir, const CString& workspace);

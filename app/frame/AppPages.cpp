@@ -36,14 +36,11 @@ public:
         {
             m_page.CreateInfoPages(parent);
             // Created after the tree was filled, the information page starts
-            // without a user: it takes the tree's selection as it would have.
+            // without a user: it takes the tree's selection.
             m_page.GetTree().ShowSelection();
         }
         return m_page.GetInfoContainer().GetSafeHwnd();
     }
-    // Its browser control costs a second of start-up under Wine, and only
-    // the page itself shows it.
-    bool WorkAreaMayWait() const override { return true; }
 
 private:
     CProfilePageDlg m_page;
@@ -71,7 +68,16 @@ public:
         return m_page.GetWorkArea().GetSafeHwnd();
     }
     CExtDatePickerWnd* GetDatePicker() override { return &m_page.GetCalendar(); }
-    void ShowDay(const COleDateTime& day) override { m_page.GetTree().SelectDate(day); }
+    void ShowDay(const COleDateTime& day) override
+    {
+        m_page.GetTree().SelectDate(day);
+        CExtDatePickerWnd& calendar = m_page.GetCalendar();
+        if (calendar.GetSafeHwnd() == NULL)
+            return;
+        calendar.SetCurrentDate(day, false);
+        calendar.SetSelection(day, day, false, false);
+        calendar.EnsureVisible(day, true);
+    }
 
 private:
     CActivityPageDlg m_page;
@@ -101,9 +107,6 @@ public:
         }
         return m_page.GetWorkArea().GetSafeHwnd();
     }
-    // Its information dialog holds two browser controls, and only the page
-    // itself shows them.
-    bool WorkAreaMayWait() const override { return true; }
 
 private:
     CCustomerPageDlg m_page;

@@ -27,10 +27,6 @@ public:
     virtual HWND CreatePageDialog(int dialog, UINT templateId, CWnd* navigator) = 0;
     // Creates the page's window in the frame's work area; its window, or NULL.
     virtual HWND CreateWorkArea(CWnd* parent) = 0;
-    // True when the work area may be created when the page is first shown:
-    // nothing outside the page needs it before, and created late it shows
-    // what it would have shown from the start.
-    virtual bool WorkAreaMayWait() const { return false; }
 
     // Report page: unchecks its date-range radios; sets its work area's
     // date range and refreshes the report.

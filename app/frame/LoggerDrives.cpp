@@ -32,8 +32,6 @@ unsigned LoggerModelFlag(const CString& model)
 
 bool ReadLoggerIdentity(const CString& root, CString& model, CString& firmware)
 {
-    model.Empty();
-    firmware.Empty();
     const CString path = root + L"CONFIG\\Device.sys";
     if (::GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES)
         return false;
@@ -76,15 +74,13 @@ LoggerScan_S FindMassStorageLogger()
     LoggerScan_S scan;
     for (const CString& root : g_pfnListLoggerDrives())
     {
-        CString model, firmware;
-        const bool read = ReadLoggerIdentity(root, model, firmware);
+        // Model and firmware carry over from drive to drive: a file without
+        // those lines leaves the logger already found named, so that its
+        // orbit update stays a drive's and never turns to the serial link.
+        const bool read = ReadLoggerIdentity(root, scan.model, scan.firmware);
         if (!read && ::GetFileAttributesW(root + L"CONFIG\\Device.sys") == INVALID_FILE_ATTRIBUTES)
             continue;
-        // Each drive's own identity: a file without the identification line
-        // names no model rather than the previous drive's.
-        scan.model = model;
-        scan.firmware = firmware;
-        scan.flags |= LoggerModelFlag(model);
+        scan.flags |= LoggerModelFlag(scan.model);
         scan.root = root;
     }
     return scan;

@@ -16,8 +16,8 @@ enum LoggerModel_E
 
 struct LoggerScan_S
 {
-    CString model;    // of the last drive read
-    CString firmware; // of the last drive read
+    CString model;    // the last one any drive named
+    CString firmware; // the last one any drive named
     CString root;     // drive root of the last drive with a "Device.sys"
     unsigned flags = 0;
 
@@ -29,8 +29,9 @@ struct LoggerScan_S
 unsigned LoggerModelFlag(const CString& model);
 
 // Reads one drive's "CONFIG\Device.sys" (UTF-16LE with its mark, or 8-bit
-// text) into model and firmware, which start empty for every drive; false
-// when the file is missing or cannot be opened.
+// text) into model and firmware: a line that names one replaces it, and
+// what the file does not name keeps its value; false when the file is
+// missing or cannot be opened.
 bool ReadLoggerIdentity(const CString& root, CString& model, CString& firmware);
 
 // The removable drives' roots ("E:\"). Tests replace the lister.

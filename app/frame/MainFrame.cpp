@@ -79,8 +79,6 @@ IMPLEMENT_DYNAMIC(CMainFrame, CFrameWnd)
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_CREATE()
     ON_WM_SETFOCUS()
-    ON_WM_TIMECHANGE()
-    ON_WM_SETTINGCHANGE()
     ON_REGISTERED_MESSAGE(CExtPageNavigatorWnd::g_nMsgSelectionNotification, OnNavigatorSelection)
     ON_MESSAGE(CMainFrame::kMsgPlayScript, OnPlayScript)
     ON_COMMAND(32781, OnViewReport)
@@ -180,6 +178,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
         return -1;
     RebuildFrameCommandTrees(*this);
 
+    m_wndToolBar.SwitchOffContentExpand();
     m_wndMenuBar.UpdateMenuBar();
     ApplyLanguage();
 
@@ -245,12 +244,10 @@ bool CMainFrame::CreatePageItem(int page)
         if (HWND second = pageObj->CreatePageDialog(1, row.dialog2, &m_wndNavigator))
             item->PaneInsert(second, -1, L"", row.dialog2Height);
     }
-    // A work area that may wait is built when its page is first shown, at
-    // start only for the stored page.
-    return pageObj->WorkAreaMayWait() || EnsurePageWorkArea(page) != NULL;
+    return EnsurePageWorkArea(page) != NULL;
 }
 
-// The page's window in the work area, created hidden on first use.
+// The page's window in the work area, created hidden once.
 HWND CMainFrame::EnsurePageWorkArea(int page)
 {
     CExtPageNavigatorWnd::PAGE_ITEM_INFO* item = m_wndNavigator.GetItemByIndex(page);
@@ -329,8 +326,10 @@ void CMainFrame::ApplyLanguage()
             continue;
         item->SetText(LoadResString(kPageCaptions[page]));
         CExtDatePickerWnd* picker = m_pages[page] ? m_pages[page]->GetDatePicker() : nullptr;
+        // Its month names and day letters change with the language: the
+        // calendar rebuilds its months, not only its pixels.
         if (picker != nullptr && picker->GetSafeHwnd() != NULL)
-            picker->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            picker->UpdatePicker(true, true, true);
     }
     m_wndNavigator.UpdateLayout();
 }
@@ -367,6 +366,8 @@ void CMainFrame::OnNotification(int sender, int code, void* data, void* user)
     if (sender == self->m_nNotifyId || code == NC_USERS_CHANGED || code != NC_FRAME_STATE || data == nullptr)
         return;
     const auto* state = static_cast<const NotifyFrameState_S*>(data);
+    if (state->pSender != nullptr && state->pSender->bBusy)
+        return;
     self->SelectPage(kPageTripDetails);
     if (CAppPage* page = self->GetPage(kPageTripDetails))
         page->ShowDay(DateOfUtTime(state->nValue));
@@ -387,20 +388,6 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
     cs.dwExStyle &= ~WS_EX_CLIENTEDGE;
     cs.lpszClass = AfxRegisterWndClass(0);
     return TRUE;
-}
-
-// The display time-zone bias is kept between calls: a new system zone or
-// clock setting must not leave it stale.
-void CMainFrame::OnTimeChange()
-{
-    ForgetDisplayTimeZoneBias();
-    CExtNCW<CFrameWnd>::OnTimeChange();
-}
-
-void CMainFrame::OnSettingChange(UINT uFlags, LPCTSTR lpszSection)
-{
-    ForgetDisplayTimeZoneBias();
-    CExtNCW<CFrameWnd>::OnSettingChange(uFlags, lpszSection);
 }
 
 BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)

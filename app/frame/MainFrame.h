@@ -61,8 +61,6 @@ protected:
 
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnSetFocus(CWnd* pOldWnd);
-    afx_msg void OnTimeChange();
-    afx_msg void OnSettingChange(UINT uFlags, LPCTSTR lpszSection);
     afx_msg LRESULT OnNavigatorSelection(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnPlayScript(WPARAM wParam, LPARAM lParam);
     afx_msg void OnViewReport();
@@ -110,7 +108,6 @@ private:
     bool m_bHoldLayout = false;
     int m_nNotifyId;
     CString m_strPlayScript;
-    // The map's POI and route icons, built once at start-up.
 };
 
 // The user-interface language: the "DisplayLanguage" option when set, else

@@ -13,6 +13,28 @@ LRESULT CMyStatusBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CExtStatusControlBar::WindowProc(message, wParam, lParam);
 }
 
+void CMyToolControlBar::SwitchOffContentExpand()
+{
+    m_bNoContentExpand = true;
+    CExtBarContentExpandButton* chevron = GetContentExpandButton();
+    const int index = FindButtonIndex(chevron);
+    if (chevron == nullptr || index < 0)
+        return;
+    // The toolkit's own removal refuses the chevron: it goes as the bar's
+    // full removal would take it.
+    chevron->m_arrHidden.RemoveAll();
+    m_buttons.RemoveAt(index);
+    m_pContentExpand = nullptr;
+    DeleteButton(chevron);
+    ClearIndices();
+    RequestRecalc();
+}
+
+CExtBarContentExpandButton* CMyToolControlBar::CreateContentExpandButton()
+{
+    return m_bNoContentExpand ? nullptr : CExtToolControlBar::CreateContentExpandButton();
+}
+
 void DrawSplitterPart(CDC& dc, const CRect& client, CSplitterWnd::ESplitType type, const CRect& rect, int barWidth,
                       COLORREF face)
 {

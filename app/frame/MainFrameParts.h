@@ -11,6 +11,13 @@ class CMyToolControlBar : public CExtToolControlBar
 {
 public:
     bool IsFullRowMode() const override { return true; }
+    // Switches the content-expand (chevron) button off: the one the bar has
+    // goes, and no later rebuild of its buttons makes another.
+    void SwitchOffContentExpand();
+    CExtBarContentExpandButton* CreateContentExpandButton() override;
+
+private:
+    bool m_bNoContentExpand = false;
 };
 
 class CMyStatusBar : public CExtStatusControlBar

@@ -127,7 +127,7 @@ int RestartApplication()
 
 DeraradiRod::DeraradiRod()
     : CWinApp(L"Zentrova"), m_units{1, 0, 0, 0}, m_routeIcons(GetSystemIconMgr()), m_bUnitsLoaded(false),
-      m_bSubProcess(false), m_nExitCode(0), m_gdiplusToken(0)
+      m_bSubProcess(false), m_nExitCode(0), m_bFailFrame(false), m_gdiplusToken(0)
 {
     SetUnitOptionsRecord(&m_units);
     SetProfileAppSeam(this);
@@ -169,22 +169,8 @@ BOOL DeraradiRod::InitInstance()
         return ExitEarly(engineCode);
     }
 
-    // Ready by the time the workspace step traces it, instead of in its way.
-    PrepareDisplayTimeZoneBias();
-
-    CCmdLineParser parser(GetCommandLineW(), FALSE);
-    m_args.commandLog = GetMyDocumentsFolder() + L"cmdLog.cmd";
-    m_args.dumpFile = GetMyDocumentsFolder() + L"dump.log";
-    m_strPlay.Empty();
-    if (parser.HasKey(L"log"))
-        parser.GetVal(L"log", m_args.commandLog);
-    if (parser.HasKey(L"dump"))
-        parser.GetVal(L"dump", m_args.dumpFile);
-    if (parser.HasKey(L"play"))
-        parser.GetVal(L"play", m_strPlay);
-    const bool failFrame = parser.HasKey(L"zvTestFailFrame");
     AppStartToolkit(m_steps);
-    AppOpenCommandLogs(m_args, m_steps);
+    ProcessRegressCmdArgs();
 
     Trace(L">>CefInitialize");
     CefSettings settings;
@@ -239,7 +225,7 @@ BOOL DeraradiRod::InitInstance()
         Trace(L">>allocate mainframe failed");
         return ExitEarly(1);
     }
-    frame->m_bFailCreate = failFrame;
+    frame->m_bFailCreate = m_bFailFrame;
     m_pMainWnd = frame;
     // A frame without its window would take every later step down with it:
     // start-up ends as for a frame that could not be allocated. A failed
@@ -275,6 +261,22 @@ BOOL DeraradiRod::InitInstance()
     if (!m_strPlay.IsEmpty() && frame->GetSafeHwnd() != NULL)
         frame->PostPlayScript(m_strPlay);
     return TRUE;
+}
+
+void DeraradiRod::ProcessRegressCmdArgs()
+{
+    CCmdLineParser parser(GetCommandLineW(), FALSE);
+    m_args.commandLog = GetMyDocumentsFolder() + L"cmdLog.cmd";
+    m_args.dumpFile = GetMyDocumentsFolder() + L"dump.log";
+    m_strPlay.Empty();
+    if (parser.HasKey(L"log"))
+        parser.GetVal(L"log", m_args.commandLog);
+    if (parser.HasKey(L"dump"))
+        parser.GetVal(L"dump", m_args.dumpFile);
+    if (parser.HasKey(L"play"))
+        parser.GetVal(L"play", m_strPlay);
+    m_bFailFrame = parser.HasKey(L"zvTestFailFrame");
+    AppOpenCommandLogs(m_args, m_steps);
 }
 
 bool DeraradiRod::InitPrjMgr()
@@ -370,8 +372,5 @@ int DeraradiRod::ExitInstance()
         m_gdiplusToken = 0;
     }
     const bool saved = AppShutDown(m_steps);
-    CWinApp::ExitInstance();
-    if (m_nExitCode != 0)
-        return m_nExitCode;
-    return saved ? 0 : 2;
+    return AppExitCode(m_nExitCode, saved, CWinApp::ExitInstance());
 }

@@ -50,6 +50,8 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The "log", "dump" and "play" switches; opens the command log files.
+    void ProcessRegressCmdArgs();
     int ExitEarly(int code);
     bool InitPrjMgr();
     int OfferOtherWorkspace();
@@ -59,6 +61,7 @@ private:
     bool m_bUnitsLoaded;
     bool m_bSubProcess; // an engine sub-process: nothing to undo
     int m_nExitCode;
+    bool m_bFailFrame; // test switch "-zvTestFailFrame"
     ULONG_PTR m_gdiplusToken;
 };
 

@@ -65,7 +65,7 @@ void AppendRows(CString& page, const CSportUser* user)
 CString BuildUserInfoPage(const CSportUser* user)
 {
     CString page = L"<html>\n<head>\n";
-    AppendInfoPageStyle(page);
+    AppendInfoPageStyle(page, false);
     AppendScript(page);
     page += L"</head>\n<body>\n";
     page += L"<table style=\"MARGIN-BOTTOM: 30px\" cellSpacing=\"0\" cellPadding=\"0\" width=\"350\" border=\"0\">\n";

@@ -524,7 +524,7 @@ TEST_F(OptionsTest, DisplayTimeZoneBias)
             {2, z->tzi.Bias}, // only exactly 1 adds the daylight bias
             {-1, z->tzi.Bias},
         };
-        // Asked after every change: the kept bias follows each option.
+        // Asked after every change: the bias follows each option.
         for (const auto& c : cases)
         {
             SetDaylightSavingSetting(c.daylight);
@@ -540,50 +540,6 @@ TEST_F(OptionsTest, DisplayTimeZoneBias)
     EXPECT_EQ(tz.Bias, GetDisplayTimeZoneBias());
     SetDaylightSavingSetting(1);
     EXPECT_EQ(tz.Bias + tz.DaylightBias, GetDisplayTimeZoneBias());
-}
-
-// Worked out ahead on a helper thread: the same value, and a change of the
-// options after the start of that work is never answered with the old one.
-TEST_F(OptionsTest, PreparedDisplayTimeZoneBiasFollowsTheOptions)
-{
-    std::vector<TimeZoneInfo_S> zones;
-    ASSERT_TRUE(LoadTimeZoneList(zones));
-    const TimeZoneInfo_S* zone = nullptr;
-    for (const TimeZoneInfo_S& z : zones)
-    {
-        const REG_TZI_FORMAT* first = nullptr;
-        FindTimeZoneByStdName(zones, z.szStdName, &first);
-        if (first == &z.tzi && z.tzi.DaylightBias != 0 && z.tzi.Bias != 0)
-        {
-            zone = &z;
-            break;
-        }
-    }
-    ASSERT_NE(nullptr, zone);
-    SetPresetDispTimeZoneSetting(zone->szStdName);
-    const int plain = zone->tzi.Bias, daylight = zone->tzi.Bias + zone->tzi.DaylightBias;
-
-    SetDaylightSavingSetting(1);
-    PrepareDisplayTimeZoneBias();
-    EXPECT_EQ(daylight, GetDisplayTimeZoneBias());
-    EXPECT_EQ(daylight, GetDisplayTimeZoneBias());
-
-    // Changed while (or after) the helper works: the new options count.
-    SetDaylightSavingSetting(0);
-    PrepareDisplayTimeZoneBias();
-    SetDaylightSavingSetting(1);
-    EXPECT_EQ(daylight, GetDisplayTimeZoneBias());
-    SetDaylightSavingSetting(0);
-    EXPECT_EQ(plain, GetDisplayTimeZoneBias());
-
-    // Two at once while it is being prepared.
-    SetDaylightSavingSetting(1);
-    PrepareDisplayTimeZoneBias();
-    int other = 0;
-    std::thread second([&other] { other = GetDisplayTimeZoneBias(); });
-    EXPECT_EQ(daylight, GetDisplayTimeZoneBias());
-    second.join();
-    EXPECT_EQ(daylight, other);
 }
 
 // A zone of the test's own in the system's list, removed again at the end.
@@ -616,9 +572,9 @@ DWORD WINAPI FakeSystemZone(LPTIME_ZONE_INFORMATION tz)
     return TIME_ZONE_ID_STANDARD;
 }
 
-// The kept bias is never stale: options written by another program (or the
-// key deleted and made again), a zone of the system's list changed, and a
-// new system zone made known by the main window's messages all count at once.
+// The bias is never stale: options written by another program (or the key
+// deleted and made again), a zone of the system's list changed and a new
+// system zone all count at the next call.
 TEST_F(OptionsTest, DisplayTimeZoneBiasFollowsChangesMadeOutsideTheSetters)
 {
     ScratchZone zone;
@@ -648,11 +604,10 @@ TEST_F(OptionsTest, DisplayTimeZoneBiasFollowsChangesMadeOutsideTheSetters)
     EXPECT_EQ(120, GetDisplayTimeZoneBias());
 
     // The system's zone changes without a word in the registry (as under
-    // Wine): the main window's WM_TIMECHANGE / WM_SETTINGCHANGE forget it.
+    // Wine).
     writeRaw(L"PresetDispTimeZone", L"Standard Time of Another Installation");
     EXPECT_EQ(480, GetDisplayTimeZoneBias());
     g_fakeSystemZone.Bias = -60;
-    ForgetDisplayTimeZoneBias();
     EXPECT_EQ(-60, GetDisplayTimeZoneBias());
     SetSystemTimeZoneSource(nullptr);
 }

@@ -9,7 +9,7 @@
 #include <atlbase.h>
 #include <utString.h>
 
-void AppendInfoPageStyle(CString& page)
+void AppendInfoPageStyle(CString& page, bool tripRules)
 {
     CString host = GetWebServiceUrl(EWebService::WebMap);
     CString left, right;
@@ -29,13 +29,15 @@ void AppendInfoPageStyle(CString& page)
     page += L"a {text-decoration: underline;}\n";
     page += L".data_table {border-collapse: collapse; background-color: rgb(207,227,255); width: 300px;}\n";
     page += L".data_row {background-color: rgb(21,66,139);}\n";
-    page += L".data_title {color: rgb(255,255,255); background-color: rgb(21,66,139);}\n";
+    if (tripRules)
+        page += L".data_title {color: rgb(255,255,255); background-color: rgb(21,66,139);}\n";
     page += L".data_header {font-size: 14px; vertical-align: center; color: rgb(255,255,255); "
             L"padding: 2px 4px 2px 4px;}\n";
     page += L".data_var {font-size: 12px; background-color: rgb(178,211,255); vertical-align: center; "
             L"padding: 2px 4px 2px 2px; white-space: nowrap;}\n";
-    page += L".data_var1 {font-size: 12px; background-color: rgb(178,211,255); vertical-align: left; "
-            L"padding: 2px 4px 2px 2px; white-space: nowrap;}\n";
+    if (tripRules)
+        page += L".data_var1 {font-size: 12px; background-color: rgb(178,211,255); vertical-align: left; "
+                L"padding: 2px 4px 2px 2px; white-space: nowrap;}\n";
     page += L".data {font-size: 12px; vertical-align: center; padding: 2px 4px 2px 6px; white-space: nowrap;}\n";
     page += L".data_wrap {font-size: 12px; vertical-align: center; padding: 4px; text-align: left;}\n";
     page += L"a.squarebutton {background: " + left +

@@ -8,7 +8,9 @@
 
 // The style sheet of the information pages. The two button images come
 // from the web-map host; with no host configured the buttons show text only.
-void AppendInfoPageStyle(CString& page);
+// Without the trip rules the sheet lacks .data_title and .data_var1, which
+// only the trip pages use.
+void AppendInfoPageStyle(CString& page, bool tripRules = true);
 // & < > " ' as character references; other texts stay byte-identical.
 CString EscapeInfoText(const CString& text);
 // The text of the id in the current language, or the built-in English.

@@ -575,7 +575,7 @@ std::wstring Step(Run_S& run, const std::vector<std::wstring>& a)
         return zvdrive::Click(run.current, {_wtoi(arg(1).c_str()), _wtoi(arg(2).c_str())}) ? L"" : L"click failed";
     if (cmd == L"click-in")
     {
-        // Negative X counts from the control's right edge (a bar's chevron).
+        // Negative X counts from the control's right edge (a bar's end).
         HWND control = FindVisibleControl(run.current, _wtoi(arg(1).c_str()));
         RECT rect = {};
         if (control == NULL || !::GetClientRect(control, &rect))

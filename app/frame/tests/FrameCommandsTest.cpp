@@ -254,10 +254,12 @@ TEST(LoggerScan, EachDriveSetGivesItsModelFirmwareAndRoot)
         {{refused}, true, false, L"FR-409HU", L"", refused},
         {{sr}, false, true, L"FR-5200SR", L"1.2.3", sr},
         {{other}, false, false, L"XY-77", L"2.0.1", other},
-        {{sr, refused}, true, false, L"FR-409HU", L"", refused},
+        // What a later drive does not name carries over from the earlier.
+        {{sr, refused}, true, false, L"FR-409HU", L"1.2.3", refused},
         {{refused, sr}, true, false, L"FR-5200SR", L"1.2.3", sr},
-        // The second drive names no model: it does not inherit the first's.
-        {{sr, anonymous}, false, true, L"", L"9", anonymous},
+        {{sr, anonymous}, false, true, L"FR-5200SR", L"9", anonymous},
+        {{anonymous, other}, false, false, L"XY-77", L"2.0.1", other},
+        {{sr, empty}, false, true, L"FR-5200SR", L"1.2.3", sr},
     };
     for (const Case_S& c : cases)
     {
@@ -341,6 +343,8 @@ TEST_F(FrameCommandsTest, TheThreeDeviceCommandsFollowTheDrivesModel)
     WriteDeviceSys(refused, L"x\nPL-5400S for identification\n", false);
     WriteDeviceSys(sr, L"x\nFR-5200SR for identification\nVersion:3.1\n", true);
     WriteDeviceSys(other, L"x\nAB-1 for identification\n", false);
+    const CString bare = MakeFolder(L"cmd-bare");
+    WriteDeviceSys(bare, L"x\n", false);
     const CString orbitSr = L"orbit:3.1|FR-5200SR|" + sr;
     struct Case_S
     {
@@ -358,6 +362,9 @@ TEST_F(FrameCommandsTest, TheThreeDeviceCommandsFollowTheDrivesModel)
         {{sr}, 32778, {}, {L"import:Download Trips From Device"}, false},
         {{other}, 32778, {}, {L"import:Download Trips From Device"}, false},
         {{sr}, 32777, {}, {orbitSr, L"config:" + sr}, false},
+        // A later drive whose file names nothing: the logger found keeps its
+        // name, so its update stays a drive's (on the last drive's root).
+        {{sr, bare}, 32777, {}, {L"orbit:3.1|FR-5200SR|" + bare, L"config:" + bare}, false},
         {{other}, 32777, {}, {}, true},
         {{}, 32777, {}, {}, true},
         {{sr}, 32776, {{kConfirm, IDNO}}, {}, false},

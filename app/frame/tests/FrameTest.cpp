@@ -9,7 +9,9 @@
 #include <set>
 #include <vector>
 
+#include "AppPages.h"
 #include "FileOp.h"
+#include "controls/ExtDatePickerWnd.h"
 #include "MainFrame.h"
 #include "NotifyCenter.h"
 #include "CustomerCmdObj.h"
@@ -18,7 +20,6 @@
 #include "ProfileUserInfoDlg.h"
 #include "SportDataMgr.h"
 #include "toolbars/ExtBarButton.h"
-#include "PopupMenuWnd.h"
 #include "RegOptions.h"
 #include "ResString.h"
 #include "ResourceManager.h"
@@ -221,73 +222,60 @@ TEST_F(FrameTest, TheBarsAndTheNavigationPaneAreLaidOutTopToBottomAndTheButtonsS
     ExpectAPictureOnEveryToolBarButton();
 }
 
-// The tool bar keeps a chevron at its end. On a narrow window the buttons
-// that do not fit go behind it: it shows that some are hidden, and its menu
-// lists them in bar order, then "Add or Remove Buttons".
-TEST_F(FrameTest, ANarrowWindowPutsTheToolBarsLastButtonsIntoTheChevronsMenu)
+// The tool bar has no chevron, also after a language change rebuilt the
+// bars. On a narrow window the buttons that do not fit are left out from the
+// end, and the bar's right end shows its plain background.
+TEST_F(FrameTest, TheToolBarHasNoChevronAndANarrowWindowLeavesOutItsLastButtons)
 {
     CMyToolControlBar& bar = m_frame->GetToolBar();
-    CExtBarContentExpandButton* chevron = bar.GetContentExpandButton();
-    ASSERT_NE(nullptr, chevron);
-    EXPECT_EQ(static_cast<CExtBarButton*>(chevron), bar.GetButton(bar.GetButtonsCount() - 1));
-    // What the chevron looks like, relative to its own rectangle.
-    auto chevronPixels = [&]()
-    {
-        CRect client;
-        bar.GetClientRect(&client);
-        Dib dib(client.Width(), client.Height());
-        bar.DoPaint(&dib.dc);
-        const CRect rect = chevron->Rect() & client;
-        EXPECT_GE(rect.Width(), 8);
-        EXPECT_GE(rect.Height(), 16);
-        std::vector<COLORREF> pixels;
-        for (int y = rect.top; y < rect.bottom; ++y)
-            for (int x = rect.left; x < rect.right; ++x)
-                pixels.push_back(dib.At(x, y));
-        return pixels;
-    };
     const UINT order[] = {32778, 32779, 32781, 32780, 32795, 32783, 32777, 32774};
+    auto expectNoChevron = [&]()
+    {
+        EXPECT_EQ(nullptr, bar.GetContentExpandButton());
+        // The eight commands and three separators, nothing more.
+        EXPECT_EQ(11, bar.GetButtonsCount());
+        EXPECT_EQ(10, bar.CommandToIndex(32774));
+    };
+    expectNoChevron();
+    auto shown = [&]()
+    {
+        std::vector<UINT> ids;
+        for (UINT id : order)
+            if (bar.GetButton(bar.CommandToIndex(id))->IsVisible())
+                ids.push_back(id);
+        return ids;
+    };
     m_frame->ShowWindow(SW_SHOWNORMAL);
     m_frame->SetWindowPos(NULL, 0, 0, 1000, 600, SWP_NOZORDER | SWP_NOACTIVATE);
     Pump();
-    EXPECT_EQ(0, chevron->m_arrHidden.GetSize());
-    const std::vector<COLORREF> nothingHidden = chevronPixels();
-    EXPECT_GE(std::set<COLORREF>(nothingHidden.begin(), nothingHidden.end()).size(), 3u);
+    EXPECT_EQ(std::vector<UINT>(std::begin(order), std::end(order)), shown());
 
     m_frame->SetWindowPos(NULL, 0, 0, 300, 600, SWP_NOZORDER | SWP_NOACTIVATE);
     Pump();
-    std::vector<UINT> hidden;
-    for (INT_PTR i = 0; i < chevron->m_arrHidden.GetSize(); ++i)
-        if (!chevron->m_arrHidden[i]->IsSeparator())
-            hidden.push_back(chevron->m_arrHidden[i]->GetCmdID(false));
-    // The last buttons, in bar order; the first ones still show.
-    ASSERT_GE(hidden.size(), 2u);
-    ASSERT_LT(hidden.size(), 8u);
-    EXPECT_EQ(std::vector<UINT>(std::end(order) - hidden.size(), std::end(order)), hidden);
+    // The first buttons, in bar order; the last ones are left out.
+    const std::vector<UINT> narrow = shown();
+    ASSERT_GE(narrow.size(), 1u);
+    ASSERT_LE(narrow.size(), 6u);
+    EXPECT_EQ(std::vector<UINT>(std::begin(order), std::begin(order) + narrow.size()), narrow);
     CRect client;
     bar.GetClientRect(&client);
-    const CRect first = bar.GetButton(bar.CommandToIndex(order[0]))->Rect();
-    EXPECT_TRUE(client.PtInRect(first.CenterPoint()));
-    EXPECT_LE(chevron->Rect().right, client.right);
-    EXPECT_NE(nothingHidden, chevronPixels());
+    const CRect last = bar.GetButton(bar.CommandToIndex(narrow.back()))->Rect();
+    EXPECT_LE(last.right, client.right);
+    // Where a chevron would stand: no button, and each row of pixels is
+    // one colour, the bar's background.
+    EXPECT_LT(bar.HitTestButton(client.right - 6, client.CenterPoint().y), 0);
+    Dib dib(client.Width(), client.Height());
+    bar.DoPaint(&dib.dc);
+    const int from = last.right + 2;
+    ASSERT_LT(from, client.right - 4);
+    // Inside the bar's rounded edge.
+    for (int y = client.top + 2; y < client.bottom - 3; ++y)
+        for (int x = from; x < client.right - 2; ++x)
+            ASSERT_EQ(dib.At(from, y), dib.At(x, y)) << x << "," << y;
 
-    CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
-    ASSERT_TRUE(menu->CreatePopupMenu(m_frame->m_hWnd));
-    menu->m_dwTrackFlags = chevron->GetTrackPopupFlags() | 0x800;
-    ASSERT_TRUE(chevron->FillChevronMenu(menu));
-    std::vector<UINT> listed;
-    int i = 0;
-    for (; i < menu->GetItemCount() && !menu->GetItem(i).IsPopup(); ++i)
-        if (!menu->GetItem(i).IsSeparator())
-            listed.push_back(menu->GetItemCmdID(i));
-    EXPECT_EQ(hidden, listed);
-    std::vector<CString> submenus;
-    for (; i < menu->GetItemCount(); ++i)
-        if (menu->GetItem(i).IsPopup())
-            submenus.push_back(menu->GetItemText(i));
-    // The frame's bars have no names, so no panel list.
-    EXPECT_EQ((std::vector<CString>{_T("&Add or Remove Buttons")}), submenus);
-    delete menu;
+    m_frame->ReloadUiLanguage();
+    Pump();
+    expectNoChevron();
 }
 
 // Each status pane wears its skin evenly across its width: the message pane
@@ -367,6 +355,50 @@ TEST_F(FrameTest, SelectPageShowsExactlyOneWorkAreaAndLeavesTheCurrentPageAlone)
     EXPECT_EQ(std::vector<int>{1}, VisiblePages());
 }
 
+// A record asking to show a day waits while its sender is busy; from a
+// sender that is not busy, or without one, it opens Trip Details with that
+// one day current and selected in the calendar.
+TEST_F(FrameTest, ADayToShowOpensTripDetailsUnlessItsSenderIsBusy)
+{
+    CExtDatePickerWnd* calendar = m_frame->GetPage(kPageTripDetails)->GetDatePicker();
+    ASSERT_NE(nullptr, calendar);
+    auto record = [](int day, const NotifyBusySender_S* sender)
+    {
+        SYSTEMTIME st = {2023, 5, 0, (WORD)day, 14, 30, 0, 0};
+        FILETIME ft = {};
+        ::SystemTimeToFileTime(&st, &ft);
+        return NotifyFrameState_S{sender, (int64_t(ft.dwHighDateTime) << 32) | ft.dwLowDateTime, 0};
+    };
+    auto expectDay = [&](int day)
+    {
+        const COleDateTime want(2023, 5, day, 0, 0, 0);
+        COleDateTime begin, end;
+        calendar->GetSelection(begin, end);
+        EXPECT_EQ(want, calendar->GetCurrentDate()) << day;
+        EXPECT_EQ(want, begin) << day;
+        EXPECT_EQ(want, end) << day;
+    };
+    NotifyBusySender_S sender;
+    sender.bBusy = true;
+    NotifyFrameState_S busy = record(17, &sender);
+    CNotifyCenter::GetInstance()->Notify(-1, NC_FRAME_STATE, &busy);
+    Pump();
+    EXPECT_EQ(2, m_frame->GetNavigator().GetSelectedItemIndex());
+    EXPECT_NE(COleDateTime(2023, 5, 17, 0, 0, 0), calendar->GetCurrentDate());
+
+    sender.bBusy = false;
+    CNotifyCenter::GetInstance()->Notify(-1, NC_FRAME_STATE, &busy);
+    Pump();
+    EXPECT_EQ(1, m_frame->GetNavigator().GetSelectedItemIndex());
+    EXPECT_EQ(std::vector<int>{1}, VisiblePages());
+    expectDay(17);
+
+    NotifyFrameState_S none = record(3, nullptr);
+    CNotifyCenter::GetInstance()->Notify(-1, NC_FRAME_STATE, &none);
+    Pump();
+    expectDay(3);
+}
+
 // What the information page of a work area shows: the object and the text
 // of its page file, found among the area's windows.
 struct InfoShown_S
@@ -440,12 +472,11 @@ bool PageNames(const std::string& page, const wchar_t* name)
     return page.find(utf16) != std::string::npos || page.find(std::string(CStringA(name))) != std::string::npos;
 }
 
-// The Customers and User Profile work areas wait until their page is first
-// shown; each then fills the work area and shows the selected customer or
-// the active user with the same page text as one built with the frame, when
-// it is the stored page. The Trip Details work area is built whole at start
-// and shows the selected trip the same way.
-TEST_F(FrameTest, AWorkAreaBuiltWhenItsPageIsFirstShownShowsWhatOneBuiltAtStartShows)
+// Every page's work area is built with the frame, whichever page is stored:
+// shown later, the Customers, User Profile and Trip Details areas fill the
+// work area and show the selected customer, the active user or the selected
+// trip with the same page text as when their page is the one shown first.
+TEST_F(FrameTest, EveryWorkAreaIsBuiltWithTheFrameAndShowsWhatItShowsAsTheFirstPage)
 {
     wchar_t temp[MAX_PATH] = {};
     ::GetTempPathW(MAX_PATH, temp);
@@ -502,18 +533,16 @@ TEST_F(FrameTest, AWorkAreaBuiltWhenItsPageIsFirstShownShowsWhatOneBuiltAtStartS
         InfoShown_S (*shown)(HWND);
         const void* object;
         const wchar_t* name;
-        bool wholeAreaWaits;
     } cases[] = {
-        {kPageCustomers, &CustomerShown, customer, L"Acme Tools", true},
-        {kPageUserProfile, &ProfileShown, user, L"Ann Lee", true},
-        // Its geocoding page is made at start.
-        {kPageTripDetails, &TripShown, trip, L"Harbour run", false},
+        {kPageCustomers, &CustomerShown, customer, L"Acme Tools"},
+        {kPageUserProfile, &ProfileShown, user, L"Ann Lee"},
+        {kPageTripDetails, &TripShown, trip, L"Harbour run"},
     };
     for (const auto& c : cases)
     {
         startOn(kPageReport);
-        EXPECT_EQ(c.wholeAreaWaits, areaOf(c.page) == NULL) << c.page;
-        EXPECT_EQ(nullptr, c.shown(areaOf(c.page)).object) << c.page;
+        ASSERT_NE(HWND(NULL), areaOf(c.page)) << c.page;
+        EXPECT_FALSE(::IsWindowVisible(areaOf(c.page))) << c.page;
         // Other pages ask for place names before Trip Details is shown.
         EXPECT_NE(nullptr, data->m_pfnGeoCode);
         if (c.page == kPageTripDetails)
@@ -575,38 +604,6 @@ TEST_F(FrameTest, ALanguageChangeReloadsMenusCaptionsAndStrings)
     m_frame->ReloadUiLanguage();
     ASSERT_GT(menuBar.GetButtonsCount(), 0);
     EXPECT_EQ(CString(L"&File"), menuBar.GetButtonPtr(0)->GetText());
-}
-
-TIME_ZONE_INFORMATION g_systemZone;
-DWORD WINAPI SystemZoneOfTheTest(LPTIME_ZONE_INFORMATION tz)
-{
-    *tz = g_systemZone;
-    return TIME_ZONE_ID_STANDARD;
-}
-
-// A new system zone or clock setting reaches the frame as a message; the
-// display bias kept for the lists follows at once.
-TEST_F(FrameTest, TimeAndSettingChangesRenewTheDisplayTimeZoneBias)
-{
-    const CString stored = GetPresetDispTimeZoneSetting();
-    const int daylight = GetDaylightSavingSetting();
-    SetPresetDispTimeZoneSetting(L"Standard Time of Another Installation");
-    SetDaylightSavingSetting(0);
-    g_systemZone = {};
-    g_systemZone.Bias = 300;
-    SetSystemTimeZoneSource(&SystemZoneOfTheTest);
-    EXPECT_EQ(300, GetDisplayTimeZoneBias());
-
-    g_systemZone.Bias = -120;
-    m_frame->SendMessage(WM_TIMECHANGE);
-    EXPECT_EQ(-120, GetDisplayTimeZoneBias());
-    g_systemZone.Bias = 60;
-    m_frame->SendMessage(WM_SETTINGCHANGE, 0, (LPARAM)L"intl");
-    EXPECT_EQ(60, GetDisplayTimeZoneBias());
-
-    SetSystemTimeZoneSource(nullptr);
-    SetPresetDispTimeZoneSetting(stored);
-    SetDaylightSavingSetting(daylight);
 }
 
 TEST(ProgramStrings, CommandTextsAreCutAtTheLineFeed)

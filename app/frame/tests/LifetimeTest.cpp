@@ -83,7 +83,7 @@ int RunLifetimeChild(const char* workspace, const char* commandLog, bool seams, 
     bool saved = AppShutDown(steps);
     if (failed != 0)
         return 10 + failed;
-    return rc != 0 ? rc : (saved ? 0 : 2);
+    return AppExitCode(rc, saved, 0);
 }
 
 std::string Narrow(const std::wstring& s)
@@ -257,6 +257,23 @@ TEST_F(LifetimeTest, AKmzExportPacksTheIconPoolOfTheInstallationFolder)
 
 // The start-up joins the photo manager to the photo list: a bind request
 // sent there reaches it, and what it sends reaches the list's listeners.
+// The class library's code (a quit message's) ends the program, unless the
+// start-up ended early with its own code or the save at exit failed.
+TEST(ExitCode, TheLibrarysCodeUnlessStartUpEndedEarlyOrTheSaveFailed)
+{
+    const struct
+    {
+        int start;
+        bool saved;
+        int library, want;
+    } cases[] = {
+        {0, true, 0, 0}, {0, true, 3, 3},  {0, false, 0, 2},  {0, false, 3, 3},
+        {1, true, 0, 1}, {1, false, 5, 1}, {-1, true, 0, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.want, AppExitCode(c.start, c.saved, c.library)) << c.start << " " << c.saved << " " << c.library;
+}
+
 TEST(DisplayTimeZone, ADeviceCommandTakesTheZonesBiasAndTheDaylightOption)
 {
     std::vector<TimeZoneInfo_S> zones;

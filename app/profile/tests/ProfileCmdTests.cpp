@@ -7,6 +7,7 @@
 #include <zvwebview.h>
 
 #include <regex>
+#include <sstream>
 #include <set>
 
 namespace
@@ -105,6 +106,39 @@ TEST_F(ProfileCommands, WithoutAUserThePageShowsDashesAndAHeadingWithoutLink)
     EXPECT_NE(-1, page.Find(L"User Information"));
     EXPECT_NE(-1, page.Find(L"function editInfo()"));
     EXPECT_NE(-1, page.Find(L"window.location = 'cmd:editInfo';"));
+}
+
+// The page's style sheet holds its rules, and only those, in their order.
+TEST_F(ProfileCommands, ThePagesStyleSheetHoldsItsRulesInOrder)
+{
+    const std::wstring page = (LPCWSTR)BuildUserInfoPage(nullptr);
+    const size_t from = page.find(L"<style type=\"text/css\">\n"), to = page.find(L"</style>");
+    ASSERT_NE(std::wstring::npos, from);
+    ASSERT_NE(std::wstring::npos, to);
+    // One rule a line: its selector ends before " {".
+    std::vector<std::wstring> selectors;
+    std::wistringstream sheet(page.substr(from, to - from));
+    std::wstring line;
+    std::getline(sheet, line);
+    while (std::getline(sheet, line))
+        selectors.push_back(line.substr(0, line.find(L" {")));
+    const std::vector<std::wstring> want = {L"html, body",
+                                            L"a:link",
+                                            L"a:visited",
+                                            L"a:hover",
+                                            L"a",
+                                            L".data_table",
+                                            L".data_row",
+                                            L".data_header",
+                                            L".data_var",
+                                            L".data",
+                                            L".data_wrap",
+                                            L"a.squarebutton",
+                                            L"a:link.squarebutton, a:visited.squarebutton, a:active.squarebutton",
+                                            L"a.squarebutton span",
+                                            L"a.squarebutton:hover",
+                                            L"a.squarebutton:hover span"};
+    EXPECT_EQ(want, selectors);
 }
 
 TEST_F(ProfileCommands, UserTextsAreEscapedSoTheyStayText)
