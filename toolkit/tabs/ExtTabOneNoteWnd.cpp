@@ -54,7 +54,7 @@ CExtTabOneNoteWnd::TAB_ITEM_INFO_ONENOTE* CExtTabOneNoteWnd::ItemInsert(LPCTSTR 
 {
     CExtCmdIcon wrapped;
     if (icon != NULL)
-        wrapped.AssignFromHICON(icon, !copyIcon);
+        wrapped.AssignFromHICON(icon, copyIcon);
     return ItemInsert(text, wrapped, itemStyle, index, lParam, first, second, update);
 }
 

@@ -387,7 +387,7 @@ bool CExtTabPageContainerWnd::PageInsert(HWND page, LPCTSTR caption, HICON icon,
 {
     CExtCmdIcon wrapped;
     if (icon != NULL)
-        wrapped.AssignFromHICON(icon, !copyIcon);
+        wrapped.AssignFromHICON(icon, copyIcon);
     return PageInsert(page, wrapped, caption, position, select);
 }
 

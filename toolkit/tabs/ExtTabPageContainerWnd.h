@@ -60,6 +60,7 @@ public:
 
     bool PageInsert(HWND page, CExtCmdIcon& icon, LPCTSTR caption = NULL, int position = -1, bool select = false);
     bool PageInsert(CWnd* page, CExtCmdIcon& icon, LPCTSTR caption = NULL, int position = -1, bool select = false);
+    // copyIcon false hands the icon handle over: it is destroyed.
     bool PageInsert(HWND page, LPCTSTR caption = NULL, HICON icon = NULL, bool copyIcon = true, int position = -1,
                     bool select = false);
     bool PageInsert(CWnd* page, LPCTSTR caption = NULL, HICON icon = NULL, bool copyIcon = true, int position = -1,

@@ -204,7 +204,8 @@ public:
     TAB_ITEM_INFO* ItemGet(int index) const;
     TAB_ITEM_INFO* ItemInsert(LPCTSTR text = NULL, const CExtCmdIcon& icon = CExtCmdIcon(), DWORD itemStyle = 0,
                               int index = -1, LPARAM lParam = 0, bool update = false);
-    // copyIcon: the icon is copied and the handle stays the caller's.
+    // copyIcon: the icon is copied and the handle stays the caller's;
+    // otherwise the strip takes the handle and destroys it.
     TAB_ITEM_INFO* ItemInsert(LPCTSTR text, HICON icon, bool copyIcon, DWORD itemStyle = 0, int index = -1,
                               LPARAM lParam = 0, bool update = false);
     // An index outside 0..count-1 removes nothing and answers 0.

@@ -219,7 +219,7 @@ TAB_ITEM_INFO* CExtTabWnd::ItemInsert(LPCTSTR text, HICON icon, bool copyIcon, D
 {
     CExtCmdIcon wrapped;
     if (icon != NULL)
-        wrapped.AssignFromHICON(icon, !copyIcon);
+        wrapped.AssignFromHICON(icon, copyIcon);
     return ItemInsert(text, wrapped, itemStyle, index, lParam, update);
 }
 

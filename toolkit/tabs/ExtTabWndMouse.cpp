@@ -3,6 +3,7 @@
 #include "ExtTabWnd.h"
 
 #include "ExtCmdManager.h"
+#include "ExtControlBar.h"
 #include "PaintManager.h"
 #include "menus/PopupMenuSite.h"
 #include "menus/PopupMenuWnd.h"
@@ -72,12 +73,10 @@ bool CExtTabWnd::OnMouseButton(CPoint point, bool pressed, int button, UINT keyF
 bool CExtTabWnd::OnItemMouseButton(int index, bool pressed, int button, UINT keyFlags)
 {
     (void)keyFlags;
+    // A press on the close button selects too: the MDI strips close the
+    // selected child when it is released.
     if (pressed && OnPushTrackingStart(button, index))
-    {
-        // A press on the close button must not select before the release.
-        if (!m_bPressedOnCloseButton)
-            SetSelection(index, true, true);
-    }
+        SetSelection(index, true, true);
     else
         OnPushTrackingStop(true);
     return button != 2;
@@ -243,8 +242,9 @@ void CExtTabWnd::OnMouseTrack(UINT keyFlags, CPoint point)
         {
             ScheduleHoverSelect(-1, 0);
             ScheduleHoverSelect(code, 200);
+            HideTips();
+            return;
         }
-        return;
     }
     TAB_ITEM_INFO* item = ItemGet(code);
     CString text = item->GetTooltipText();
@@ -492,7 +492,7 @@ bool CExtTabWnd::HandleMouseMessage(UINT message, WPARAM wParam, LPARAM lParam, 
     case WM_SETCURSOR:
     {
         CExtCustomizeSite* site = CExtCustomizeSite::FindCustomizeSite(m_hWnd);
-        if (site != NULL && site->IsCustomizeMode())
+        if ((site != NULL && site->IsCustomizeMode()) || CExtControlBar::IsContextHelpMode(this))
             return true;
         ::SetCursor(::LoadCursor(NULL, IDC_ARROW));
         result = 1;

@@ -386,7 +386,7 @@ void CExtToolBoxWnd::OnHoverItemChanged(Item*, Item* item)
         {
             CRect full(rect);
             full.right = full.left + item->m_nWidth;
-            ClientToScreen(&full);
+            // Activate takes the owner's client coordinates.
             m_pPopup->Activate(full, this, 0x84F);
         }
         if (!visible.IsRectEmpty() && TipsInUse())

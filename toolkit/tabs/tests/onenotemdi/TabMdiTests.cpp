@@ -112,6 +112,28 @@ TEST(MdiTabStrip, TheCloseButtonClosesTheActiveChildAndFollowsItsCloseItem)
     EXPECT_EQ(f.strip->ItemFindByHwnd(closed), -1);
 }
 
+TEST(MdiTabStrip, TheCloseGlyphOfAnInactiveTabClosesThatChildNotTheActiveOne)
+{
+    MdiFrame<CExtTabMdiWnd> f;
+    f.strip->ModifyTabWndStyleEx(0, __ETWS_EX_CLOSE_ON_TABS);
+    CMDIChildWnd* a = f.NewChild(_T("alpha"));
+    CMDIChildWnd* b = f.NewChild(_T("beta"));
+    f.Settle();
+    f.strip->UpdateTabWnd(false);
+    ASSERT_TRUE(f.strip->RecalcLayout());
+    ASSERT_EQ(f.Active(), b->m_hWnd);
+    const CRect close = f.strip->ItemGet(f.Find(a))->GetCloseButtonRect();
+    ASSERT_FALSE(close.IsRectEmpty());
+    const HWND closed = a->m_hWnd;
+    const HWND kept = b->m_hWnd;
+    f.Click(close.CenterPoint());
+    EXPECT_FALSE(::IsWindow(closed));
+    EXPECT_TRUE(::IsWindow(kept));
+    f.Settle();
+    EXPECT_EQ(f.strip->GetItemCount(), 1);
+    EXPECT_EQ(f.strip->ItemFindByHwnd(kept), 0);
+}
+
 TEST(MdiTabStrip, AStripThatCannotLayOutStopsTheSyncTimerUntilItIsShown)
 {
     MdiFrame<CCountingMdiStrip> f;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "ExtTabOneNoteWnd.h"
+#include "ExtTabPageContainerWnd.h"
 #include "ExtTabWnd.h"
 
 namespace
@@ -438,5 +440,90 @@ TEST_F(TabWndTest, OwnerAnswersOverrideTheStoredStyleAndText)
     tab.m_override = _T("&zed");
     EXPECT_EQ(0, tab.ItemFindByMnemonic(L'z'));
     EXPECT_STREQ(_T("&zed"), tab.ItemGet(0)->GetText());
+}
+// A 16x16 icon of one opaque colour, owned by the caller.
+HICON MakeIcon()
+{
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = 16;
+    bi.bmiHeader.biHeight = -16;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = NULL;
+    HBITMAP colour = ::CreateDIBSection(NULL, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    for (int i = 0; i < 256; ++i)
+        ((DWORD*)bits)[i] = 0xFF2080C0;
+    HBITMAP mask = ::CreateBitmap(16, 16, 1, 1, NULL);
+    ICONINFO info = {TRUE, 0, 0, mask, colour};
+    HICON icon = ::CreateIconIndirect(&info);
+    ::DeleteObject(colour);
+    ::DeleteObject(mask);
+    return icon;
+}
+
+bool IconAlive(HICON icon)
+{
+    ICONINFO info = {};
+    if (!::GetIconInfo(icon, &info))
+        return false;
+    ::DeleteObject(info.hbmColor);
+    ::DeleteObject(info.hbmMask);
+    return true;
+}
+
+TEST_F(TabWndTest, InsertingAnIconHandleKeepsItOnlyWhenACopyIsAsked)
+{
+    enum Kind
+    {
+        plainStrip,
+        oneNoteStrip,
+        pageContainer
+    };
+    const struct
+    {
+        Kind kind;
+        bool copy;
+    } cases[] = {{plainStrip, true},    {plainStrip, false},   {oneNoteStrip, true},
+                 {oneNoteStrip, false}, {pageContainer, true}, {pageContainer, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", copy " << c.copy);
+        HICON icon = MakeIcon();
+        ASSERT_TRUE(IconAlive(icon));
+        CExtTabOneNoteWnd oneNote;
+        CExtTabPageContainerWnd container;
+        CExtTabWnd* strip = &m_tab;
+        switch (c.kind)
+        {
+        case plainStrip:
+            m_tab.ItemRemoveAll();
+            m_tab.ItemInsert(_T("a"), icon, c.copy);
+            break;
+        case oneNoteStrip:
+            ASSERT_TRUE(oneNote.Create(&m_parent, CRect(0, 30, 300, 60), 101));
+            oneNote.ItemInsert(_T("a"), icon, c.copy, 0, -1, 0, (COLORREF)-1, (COLORREF)-1, false);
+            strip = &oneNote;
+            break;
+        case pageContainer:
+        {
+            ASSERT_TRUE(container.Create(&m_parent, CRect(0, 0, 300, 100), 102));
+            HWND page = ::CreateWindowEx(0, _T("STATIC"), _T(""), WS_CHILD, 0, 0, 10, 10, container.m_hWnd, NULL,
+                                         AfxGetInstanceHandle(), NULL);
+            ASSERT_TRUE(container.PageInsert(page, _T("a"), icon, c.copy));
+            strip = container.GetSafeTabWindow();
+            break;
+        }
+        }
+        ASSERT_EQ(1, strip->GetItemCount());
+        EXPECT_EQ(CSize(16, 16), strip->ItemGet(0)->GetIconPtr()->GetSize());
+        EXPECT_EQ(c.copy, IconAlive(icon)) << "a copy leaves the handle to the caller, otherwise it is taken";
+        if (c.copy)
+            ::DestroyIcon(icon);
+        if (oneNote.GetSafeHwnd() != NULL)
+            oneNote.DestroyWindow();
+        if (container.GetSafeHwnd() != NULL)
+            container.DestroyWindow();
+    }
 }
 } // namespace

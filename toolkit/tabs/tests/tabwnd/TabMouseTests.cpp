@@ -93,7 +93,7 @@ TEST_F(TabMouse, ARightPressSelectsButReportsNotHandled)
     }
 }
 
-TEST_F(TabMouse, ACloseButtonFiresOnlyWhenReleasedOnIt)
+TEST_F(TabMouse, ACloseButtonPressSelectsAndFiresOnlyWhenReleasedOnIt)
 {
     m_tab.ModifyTabWndStyleEx(0, __ETWS_EX_CLOSE_ON_TABS);
     m_tab.UpdateTabWnd(false);
@@ -104,9 +104,11 @@ TEST_F(TabMouse, ACloseButtonFiresOnlyWhenReleasedOnIt)
     // Pressed on the close button, released elsewhere on the item.
     CursorAt(close.CenterPoint());
     m_tab.OnMouseButton(close.CenterPoint(), true, 1, 0);
+    EXPECT_EQ(2, m_tab.GetSelectionIndex()) << "the press selects the item";
+    m_tab.SetSelection(0);
     m_tab.OnMouseButton(CPoint(close.left - 8, close.top), false, 1, 0);
     EXPECT_TRUE(m_tab.m_closed.empty());
-    EXPECT_EQ(0, m_tab.GetSelectionIndex());
+    EXPECT_EQ(0, m_tab.GetSelectionIndex()) << "the release selects nothing";
     m_tab.OnMouseButton(close.CenterPoint(), true, 1, 0);
     m_tab.OnMouseButton(close.CenterPoint(), false, 1, 0);
     EXPECT_EQ(std::vector<int>{2}, m_tab.m_closed);
@@ -169,6 +171,26 @@ TEST_F(TabMouse, HoverSelectionWaitsAndNeedsTheCursorStillThere)
     EXPECT_EQ(2, m_tab.GetSelectionIndex());
     EXPECT_NE(4, m_tab.GetHoverSelectIndex());
     EXPECT_FALSE(m_tab.ScheduleHoverSelect(9, 20));
+}
+
+TEST(TabCursor, TheStripSetsTheArrowUnlessItsFrameIsInContextHelpMode)
+{
+    CFrameWnd* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(NULL, _T("help frame"), WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));
+    CExtTabWnd tab;
+    ASSERT_TRUE(tab.Create(frame, CRect(0, 0, 300, 30), 100));
+    HCURSOR wait = ::LoadCursor(NULL, IDC_WAIT);
+    for (BOOL helpMode : {FALSE, TRUE})
+    {
+        frame->m_bHelpMode = helpMode;
+        ::SetCursor(wait);
+        const LRESULT result = tab.SendMessage(WM_SETCURSOR, (WPARAM)tab.m_hWnd, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        EXPECT_EQ(helpMode ? 0 : 1, result) << helpMode;
+        EXPECT_EQ(helpMode ? wait : ::LoadCursor(NULL, IDC_ARROW), ::GetCursor()) << helpMode;
+    }
+    frame->m_bHelpMode = FALSE;
+    tab.DestroyWindow();
+    frame->DestroyWindow();
 }
 
 TEST_F(TabMouse, SetFontWithoutRedrawLaysOutButDoesNotRepaint)
@@ -277,5 +299,28 @@ TEST_F(TabMouse, TipsShowOwnTextFullTextOfTruncatedItemsAndButtonNames)
         m_tab.SendMessage(WM_CANCELMODE);
     }
     CExtTabWnd::g_bUseMenuTips = true;
+}
+TEST_F(TabMouse, WithHoverSelectionTheTipWaitsUntilTheItemIsPending)
+{
+    m_tab.ModifyTabWndStyle(0, __ETWS_HOVER_SELECT);
+    m_tab.ItemGet(1)->SetTooltipText(_T("Own tip"));
+    m_tab.ItemGet(2)->SetTooltipText(_T("Other tip"));
+    m_tab.SetSelection(0);
+    m_parent.SetForegroundWindow();
+    m_parent.SetActiveWindow();
+    CursorAt(Centre(1));
+    m_tab.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(Centre(1).x, Centre(1).y));
+    EXPECT_EQ(1, m_tab.GetHoverSelectIndex());
+    EXPECT_TRUE(TipOf(m_tab, true).text.IsEmpty()) << "the move that schedules shows no tip";
+    m_tab.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(Centre(1).x + 1, Centre(1).y));
+    EXPECT_EQ(CString(_T("Own tip")), TipOf(m_tab, true).text);
+    // Moving on to the next item schedules it and hides the tip of the last.
+    CursorAt(Centre(2));
+    m_tab.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(Centre(2).x, Centre(2).y));
+    EXPECT_EQ(2, m_tab.GetHoverSelectIndex());
+    EXPECT_TRUE(TipOf(m_tab, true).text.IsEmpty());
+    EXPECT_EQ(0, m_tab.GetSelectionIndex());
+    m_tab.ScheduleHoverSelect(-1, 0);
+    m_tab.SendMessage(WM_CANCELMODE);
 }
 } // namespace

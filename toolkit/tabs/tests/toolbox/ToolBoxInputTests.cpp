@@ -3,6 +3,7 @@
 // ends, the arrow buttons' auto-repeat, the wheel, hidden captions, keys and
 // the pixels of the drawn states.
 #include "ToolBoxFixture.h"
+#include "navigation/ExtContentExpandWnd.h"
 #include "paint/PaintManager.h"
 #include "paint/tests/PaintTestHarness.h"
 
@@ -282,5 +283,35 @@ TEST_F(ToolBoxTest, ScrolledItemsAreCutWhereTheContentStartsWhateverTheDCsOrigin
         EXPECT_EQ(shadow, dib.Px(selected.left, content.top + 1 - originY)) << originY;
         EXPECT_EQ(background, dib.Px(selected.left, content.top - 1 - originY)) << originY;
     }
+}
+
+// The box sits away from the screen origin, so a rectangle converted to the
+// screen twice lands somewhere else.
+TEST_F(ToolBoxTest, TheFullSizePopupOfATruncatedItemLiesOverTheItem)
+{
+    m_parent.MoveWindow(100, 80, 400, 400);
+    Make(CExtToolBoxWnd::kDefaultStyle, 70, 200);
+    m_box->MoveWindow(10, 20, 70, 200);
+    Item* group = Group(_T("g"));
+    Item* item = m_box->ItemInsert(group, _T("an item text far wider than the box"));
+    m_box->ItemSelect(group);
+    Lay();
+    const CRect rect = Rect(item);
+    ASSERT_FALSE(rect.IsRectEmpty());
+    ASSERT_TRUE(item->IsTruncated());
+    CPoint cursor = rect.CenterPoint();
+    m_box->ClientToScreen(&cursor);
+    ::SetCursorPos(cursor.x, cursor.y);
+    m_box->SendMessage(WM_MOUSEMOVE, 0, At(rect));
+    CExtContentExpandWnd& popup = m_box->GetContentExpandWnd();
+    ASSERT_NE((HWND)NULL, popup.GetSafeHwnd());
+    CRect expected(rect.left, rect.top, rect.left + item->m_nWidth, rect.bottom);
+    m_box->ClientToScreen(&expected);
+    CRect shown;
+    popup.GetWindowRect(&shown);
+    EXPECT_EQ(expected, shown);
+    EXPECT_EQ(popup.m_hWnd, ::WindowFromPoint(cursor)) << "the popup covers the item it expands";
+    m_box->SendMessage(WM_CANCELMODE);
+    EXPECT_EQ((HWND)NULL, popup.GetSafeHwnd());
 }
 } // namespace
