@@ -147,7 +147,7 @@ void CActivityCmdDlg::OnViewInGoogleEarth()
     kivProject_C* project = CProjectMgr::g_PrjMgr()->m_pProject;
     if (project == nullptr)
         return;
-    ExportProjectKMLWayPoints(project, path, lines, true, false, false, nullptr);
+    ExportProjectKMLWayPoints(project, path, lines, false, false, false, nullptr);
     s_strLastKmlPath = path;
     // Whichever program is registered for KML files opens it; the answer
     // is not looked at.

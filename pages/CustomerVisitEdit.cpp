@@ -301,17 +301,19 @@ void CCustomerVisitEdit::OnNeverVisited()
 
 void CCustomerVisitEdit::OnOK()
 {
-    bool hasTarget = false;
-    for (const customer_visit_list_t& v : m_list)
-        hasTarget = hasTarget || v.id == m_nTargetId;
-    // Nothing to edit: the stored visits stay as they are.
-    if (m_pTrack != nullptr && hasTarget)
+    // An empty list (no visits found, or a file that is no list) must not
+    // wipe the visits stored earlier.
+    if (m_pTrack != nullptr && !m_list.empty())
     {
+        bool hasTarget = false;
+        for (const customer_visit_list_t& v : m_list)
+            hasTarget = hasTarget || v.id == m_nTargetId;
         int offset = TripOffset(m_pTrack);
         FILETIME start = {}, end = {};
-        CExtDateTimeWnd* empty = !FieldToUtc(m_wndStart, offset, start) ? &m_wndStart
-                                 : !FieldToUtc(m_wndEnd, offset, end)   ? &m_wndEnd
-                                                                        : nullptr;
+        CExtDateTimeWnd* empty = !hasTarget                               ? nullptr
+                                 : !FieldToUtc(m_wndStart, offset, start) ? &m_wndStart
+                                 : !FieldToUtc(m_wndEnd, offset, end)     ? &m_wndEnd
+                                                                          : nullptr;
         // A field that shows no time (a stored time out of range) keeps the
         // stored visit as it is until the user picks one.
         if (empty != nullptr)

@@ -1,6 +1,6 @@
 // The customer visit editor and the visit file: the first OK, unchanged
 // times on a daylight-saving trip, "Never visited", the ANSI bytes, a long
-// list read back whole, targets not in the list, a trip without visits, a
+// list read back whole, a target not in the list still written, a trip without visits, a
 // file that cannot be written, the date drop-downs without "None", a picked
 // day stored with its time, a time that cannot be shown refused, and the Edit
 // button of the information page opening the editor.
@@ -64,6 +64,23 @@ protected:
         wchar_t text[256] = {};
         ::GetDlgItemTextW(dlg, id, text, 256);
         return text;
+    }
+
+    // A write time long past marks a file nobody has written since.
+    static constexpr ULONGLONG kAged = 125911584000000000ULL; // 2000-01-01
+    static bool AgeFile(const CString& path)
+    {
+        HANDLE file = ::CreateFileW(path, FILE_WRITE_ATTRIBUTES, 0, NULL, OPEN_EXISTING, 0, NULL);
+        FILETIME t = {(DWORD)kAged, (DWORD)(kAged >> 32)};
+        bool ok = file != INVALID_HANDLE_VALUE && ::SetFileTime(file, NULL, NULL, &t);
+        ::CloseHandle(file);
+        return ok;
+    }
+    static ULONGLONG WriteTime(const CString& path)
+    {
+        WIN32_FILE_ATTRIBUTE_DATA data = {};
+        ::GetFileAttributesExW(path, GetFileExInfoStandard, &data);
+        return FileTimeToU64(data.ftLastWriteTime);
     }
 
     CCustomer* m_acme = nullptr;
@@ -132,18 +149,30 @@ TEST_F(VisitEditor, ConfirmingUnchangedKeepsTheTimesOnADaylightSavingTrip)
     }
 }
 
-TEST_F(VisitEditor, NothingToEditLeavesTheStoredVisitsAlone)
+TEST_F(VisitEditor, OkWritesTheListEvenWhenTheCustomerIsNotInIt)
 {
     CSportTrack* trip = TwoVisitTrip(L"Kept");
     ASSERT_NE(nullptr, trip);
     CString path = CCustomerVisitEdit::VisitFilePath(trip);
+    // No file yet: the visits found along the trip are stored, all visited.
+    EXPECT_EQ(IDOK, RunEditor(trip, 999, [](HWND dlg) { Press(dlg, IDOK); }));
+    CCustomerVisitEdit::VisitList list;
+    ASSERT_TRUE(CCustomerVisitEdit::ReadVisitFile(path, list));
+    ASSERT_EQ(2u, list.size());
+    EXPECT_EQ(IdOf(m_acme), list[0].id);
+    EXPECT_EQ(IdOf(m_beta), list[1].id);
+    EXPECT_TRUE(list[0].bVisit && list[1].bVisit);
+    // A stored list is written back as it was read.
     ASSERT_TRUE(StoreAcmeVisit(path));
     std::string before = ReadBytes(path);
+    ASSERT_TRUE(AgeFile(path));
     EXPECT_EQ(IDOK, RunEditor(trip, 999, [](HWND dlg) { Press(dlg, IDOK); }));
     EXPECT_EQ(before, ReadBytes(path));
-    // Cancel writes nothing either.
+    EXPECT_LT(kAged, WriteTime(path)) << "the file was written again";
+    // Cancel writes nothing.
+    ASSERT_TRUE(AgeFile(path));
     EXPECT_EQ(IDCANCEL, RunEditor(trip, IdOf(m_acme), [](HWND dlg) { Press(dlg, IDCANCEL); }));
-    EXPECT_EQ(before, ReadBytes(path));
+    EXPECT_EQ(kAged, WriteTime(path));
 }
 
 TEST_F(VisitEditor, ATripWithNoVisitsAlongItShowsAnEmptyEditorAndKeepsItsFile)

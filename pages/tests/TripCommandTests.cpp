@@ -114,7 +114,7 @@ TEST_F(TripCommands, RemovingATripAsksDetachesItsExpensesAndSelectsTheNeighbour)
     EXPECT_EQ(0, expenses);
 }
 
-TEST_F(TripCommands, EachGoogleEarthClickWritesTheTripsPointsToANewFolder)
+TEST_F(TripCommands, EachGoogleEarthClickWritesTheTripAsOneLineToANewFolder)
 {
     TempFolder temp;
     wchar_t saved[4096] = {};
@@ -148,10 +148,28 @@ TEST_F(TripCommands, EachGoogleEarthClickWritesTheTripsPointsToANewFolder)
     std::stringstream text;
     text << in.rdbuf();
     std::string kml = text.str();
-    size_t placemarks = 0;
-    for (size_t at = kml.find("<Placemark"); at != std::string::npos; at = kml.find("<Placemark", at + 1))
-        ++placemarks;
-    EXPECT_GE(placemarks, 5u); // one per point of the trip
+    // The trip as one line in the "Tracks" folder, no point placemarks.
+    auto count = [&](const char* what)
+    {
+        size_t n = 0;
+        for (size_t at = kml.find(what); at != std::string::npos; at = kml.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(1u, count("<Placemark>"));
+    EXPECT_EQ(1u, count("<LineString>"));
+    EXPECT_EQ(1u, count("<Folder>"));
+    EXPECT_EQ(1u, count("<name>Tracks</name>"));
+    EXPECT_EQ(0u, count("WayPoints"));
+    EXPECT_EQ(0u, count("<IconStyle>"));
+    size_t begin = kml.find("<coordinates>"), end = kml.find("</coordinates>");
+    ASSERT_LT(begin, end);
+    std::istringstream coordinates(kml.substr(begin + 13, end - begin - 13));
+    std::string triple;
+    int points = 0;
+    while (coordinates >> triple)
+        ++points;
+    EXPECT_EQ(mar20->GetTrackLine()->GetWPCount(), points);
     // Each click also leaves the platform's empty HTM*.tmp file; nothing
     // is deleted.
     WIN32_FIND_DATAW found;

@@ -5,6 +5,7 @@
 #include "TripPageFixture.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -340,6 +341,66 @@ TEST_F(TripDialogs, PropertiesRefuseAnEmptyNameAndKeepWhatHasNoSelection)
                       Press(IDC_TRIPPROP_ADD), Press(IDOK)});
     EXPECT_EQ(IDOK, result);
     EXPECT_EQ(0, events.Count(NC_TRACKS_CHANGED));
+}
+
+// A control's rectangle in the dialog's client coordinates.
+CRect ItemRect(HWND dlg, int id)
+{
+    CRect r;
+    ::GetWindowRect(::GetDlgItem(dlg, id), &r);
+    ::MapWindowPoints(NULL, dlg, (POINT*)&r, 2);
+    return r;
+}
+
+TEST_F(TripDialogs, PropertiesGrowAroundTheNoteAndTheZoneLabelMovesWithItsList)
+{
+    const int ids[] = {IDC_TRIPPROP_NAME_LABEL, IDC_TRIPPROP_NAME, IDC_TRIPPROP_BEGIN_UNIT, IDC_TRIPPROP_NOTE,
+                       IDC_TRIPPROP_ZONE_LABEL, IDC_TRIPPROP_ZONE, IDC_TRIPPROP_ADD,        IDOK};
+    const int dx = 120, dy = 90;
+    std::map<int, CRect> before, after;
+    INT_PTR result = RunProp(late, {Check(
+                                        [&](HWND dlg)
+                                        {
+                                            for (int id : ids)
+                                                before[id] = ItemRect(dlg, id);
+                                            CRect w;
+                                            ::GetWindowRect(dlg, &w);
+                                            ::SetWindowPos(dlg, NULL, 0, 0, w.Width() + dx, w.Height() + dy,
+                                                           SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                                        }),
+                                    Check(
+                                        [&](HWND dlg)
+                                        {
+                                            for (int id : ids)
+                                                after[id] = ItemRect(dlg, id);
+                                        }),
+                                    Press(IDCANCEL)});
+    EXPECT_EQ(IDCANCEL, result);
+    // (left, top, right, bottom) moved by these shares of the growth.
+    const struct
+    {
+        int id, l, t, r, b;
+    } moved[] = {
+        {IDC_TRIPPROP_NAME_LABEL, 0, 0, 0, 0},     {IDC_TRIPPROP_NAME, 0, 0, 100, 0},
+        {IDC_TRIPPROP_BEGIN_UNIT, 100, 0, 100, 0}, {IDC_TRIPPROP_NOTE, 0, 0, 100, 100},
+        {IDC_TRIPPROP_ZONE_LABEL, 0, 100, 0, 100}, {IDC_TRIPPROP_ZONE, 0, 100, 100, 100},
+        {IDC_TRIPPROP_ADD, 0, 100, 0, 100},        {IDOK, 100, 100, 100, 100},
+    };
+    for (const auto& m : moved)
+    {
+        const CRect& b = before[m.id];
+        const CRect& a = after[m.id];
+        EXPECT_EQ(
+            CRect(b.left + dx * m.l / 100, b.top + dy * m.t / 100, b.right + dx * m.r / 100, b.bottom + dy * m.b / 100),
+            a)
+            << m.id;
+    }
+    // Left at the top, the label would sit beside the grown note, far from
+    // the list it names.
+    EXPECT_GT(before[IDC_TRIPPROP_ZONE_LABEL].bottom, before[IDC_TRIPPROP_NOTE].bottom);
+    EXPECT_LT(before[IDC_TRIPPROP_ZONE_LABEL].bottom, after[IDC_TRIPPROP_NOTE].bottom);
+    EXPECT_GT(after[IDC_TRIPPROP_ZONE_LABEL].bottom, after[IDC_TRIPPROP_NOTE].bottom);
+    EXPECT_LE(std::abs(after[IDC_TRIPPROP_ZONE].CenterPoint().y - after[IDC_TRIPPROP_ZONE_LABEL].CenterPoint().y), 4);
 }
 
 TEST_F(TripDialogs, ExpensesValidateAmountFirstAndKeepTheRecentCategoriesFirst)
