@@ -15,7 +15,10 @@ const int64_t kMinute = 600000000LL;
 const uint64_t kOneDay = 864000000000ULL;
 
 PhotoNotifySend_F g_notify = nullptr;
+PhotoNotifyRegister_F g_register = nullptr;
+PhotoNotifyUnregister_F g_unregister = nullptr;
 int g_notifyId = 0;
+bool g_managerLives = false;
 void StopBox(const wchar_t* text)
 {
     MessageBoxW(nullptr, text, L"Zentrova", MB_OK | MB_ICONSTOP);
@@ -54,12 +57,13 @@ void SetPhotoNotifySender(PhotoNotifySend_F send)
 {
     g_notify = send;
 }
-void SetPhotoNotifyRegistrar(PhotoNotifyRegister_F registrar)
+void SetPhotoNotifyRegistrar(PhotoNotifyRegister_F registrar, PhotoNotifyUnregister_F unregistrar)
 {
-    // Registered once, apart from the manager itself, so that the order of
-    // start-up and the first use of the manager does not matter.
-    if (registrar && !g_notifyId)
-        g_notifyId = registrar(&CPhotoManager::OnPhotoNotify);
+    g_register = registrar;
+    g_unregister = unregistrar;
+    // A manager made before start-up installed the list joins it now.
+    if (g_managerLives)
+        CPhotoManager::JoinPhotoList();
 }
 void SetPhotoMessageSink(PhotoMessage_F sink)
 {
@@ -603,6 +607,22 @@ bool CPhotoManager::SaveGPSToPhotos(PhotoProgress_F progress, void* user)
 int CPhotoManager::GetNotifyId()
 {
     return g_notifyId;
+}
+
+void CPhotoManager::JoinPhotoList()
+{
+    g_managerLives = true;
+    if (g_register && !g_notifyId)
+        g_notifyId = g_register(&CPhotoManager::OnPhotoNotify);
+}
+
+void CPhotoManager::LeavePhotoList()
+{
+    g_managerLives = false;
+    // Nothing may call into a manager that is gone.
+    if (g_notifyId && g_unregister)
+        g_unregister(g_notifyId);
+    g_notifyId = 0;
 }
 
 void CPhotoManager::OnPhotoNotify(int, int event, const void* data, void*)

@@ -29,6 +29,7 @@ public:
     // Archive of the lines (and the photos, with their places) of the open
     // project: "track.kml", "photo/" and "icon/". With view set, the KML
     // document is opened with the shell instead and no archive is made.
+    // Null photos export none.
     bool ExportKMZ(const wchar_t* kmzPath, utList_C<kivLine_C>* lines, utList_C<CPhoto>* photos, int thumbSize,
                    PhotoProgress_F progress, void* user, bool view);
     // The same over the whole open project.
@@ -113,18 +114,21 @@ public:
     // The manager's id on the photo list (0 while it is not registered); its
     // own notifications carry it as the sender, so they skip the manager.
     static int GetNotifyId();
+    // Registers OnPhotoNotify on the photo list once (the constructor and the
+    // install of the registrar call it); the destructor leaves the list.
+    static void JoinPhotoList();
+    static void LeavePhotoList();
 
     const wchar_t* GetTempFolder() const { return m_tempFolder; }
-    // Folder of the earth-viewer launch under the user's temporary folder,
-    // one per running program (the process id is in its name): a second
-    // program's start or exit deletes only its own. Emptied at construction
-    // and destruction.
+    // "C:\Temp\GoogleEarth": made by the earth-viewer launch, removed at
+    // construction and destruction, but only while it is empty.
     static const wchar_t* GetEarthFolder();
+    static void RemoveEarthFolder();
 
 private:
     CPhotoManager();
-    // A fresh temporary folder with the icons, or null (folder removed)
-    // when cancelled or without an open project.
+    // A fresh temporary folder with the icons, and the open project; null
+    // without one (the folder then stays on disk).
     kivProject_C* PrepareFolder(wchar_t* folder, PhotoProgress_F progress, void* user);
     // Opens the folder in the viewer, or packs the photos and the archive.
     bool Finish(const wchar_t* folder, const wchar_t* kmzPath, utList_C<CPhoto>* photos, int thumbSize,
@@ -132,6 +136,7 @@ private:
     bool PackAndClean(const wchar_t* folder, const wchar_t* kmzPath, PhotoProgress_F progress, void* user);
     bool Launch(const wchar_t* folder);
     void CopyDescriptions();
+    // Thumbnails of the list into folder\photo; null takes every managed photo.
     bool PackPhotos(const wchar_t* folder, utList_C<CPhoto>* photos, int thumbSize, PhotoProgress_F progress,
                     void* user);
     void StartThumbnailThread(const wchar_t* folder, int size);
@@ -166,11 +171,14 @@ private:
 typedef void (*PhotoNotifySend_F)(int sender, int event, const void* data, int size);
 void SetPhotoNotifySender(PhotoNotifySend_F send);
 // How the manager listens on that list: the registrar registers the callback
-// and answers its id. The list sits above this library, so the program's
-// start-up installs it; by default the manager does not listen.
+// and answers its id, the unregistrar takes the id back. The list sits above
+// this library, so the program's start-up installs them; by default the
+// manager does not listen. The manager registers when it is made (or at the
+// install, when it was made before) and unregisters when it is destroyed.
 typedef void (*PhotoNotifyCallback_F)(int sender, int event, const void* data, void* user);
 typedef int (*PhotoNotifyRegister_F)(PhotoNotifyCallback_F callback);
-void SetPhotoNotifyRegistrar(PhotoNotifyRegister_F registrar);
+typedef void (*PhotoNotifyUnregister_F)(int id);
+void SetPhotoNotifyRegistrar(PhotoNotifyRegister_F registrar, PhotoNotifyUnregister_F unregistrar = nullptr);
 // Where the failures of SaveGPSToPhotos are shown; by default a stop box.
 typedef void (*PhotoMessage_F)(const wchar_t* text);
 void SetPhotoMessageSink(PhotoMessage_F sink);

@@ -85,8 +85,6 @@ uint8_t Report(PhotoProgress_F progress, int percent, const wchar_t* text, void*
 {
     return progress ? progress(percent, text, user) : 1;
 }
-
-// A cancelled or failed export leaves no temporary folder behind.
 } // namespace
 
 bool CreatePhotoTempFolder(wchar_t* folder, int size)
@@ -108,19 +106,15 @@ bool CreatePhotoTempFolder(wchar_t* folder, int size)
 
 const wchar_t* CPhotoManager::GetEarthFolder()
 {
-    static wchar_t folder[MAX_PATH + 32];
-    if (!folder[0])
-    {
-        wchar_t temp[MAX_PATH];
-        DWORD n = GetTempPathW(MAX_PATH, temp);
-        if (n && n < MAX_PATH)
-        {
-            // Programs share the temporary folder: each deletes this folder
-            // at start and exit, so it must not be another running one's.
-            swprintf(folder, MAX_PATH + 32, L"%lsZentrovaEarth%lu", temp, GetCurrentProcessId());
-        }
-    }
-    return folder;
+    return L"C:\\Temp\\GoogleEarth";
+}
+
+void CPhotoManager::RemoveEarthFolder()
+{
+    // Nothing of this program is ever written there, and the folder is shared
+    // by every program (and every running copy of this one): deleting its
+    // contents could only remove files others wrote.
+    RemoveDirectoryW(GetEarthFolder());
 }
 
 CPhotoManager* CPhotoManager::GetInstance()
@@ -132,15 +126,15 @@ CPhotoManager* CPhotoManager::GetInstance()
 CPhotoManager::CPhotoManager()
 {
     m_tempFolder[0] = 0;
-    // Only the program's own launch folder is cleared, never a shared one.
-    if (*GetEarthFolder())
-        FileOpDeleteFolder(GetEarthFolder(), TRUE);
+    RemoveEarthFolder();
     CreatePhotoTempFolder(m_tempFolder, MAX_PATH);
+    JoinPhotoList();
 }
 
 CPhotoManager::~CPhotoManager()
 {
     WaitForThumbnails();
+    LeavePhotoList();
     // At process exit the store may be gone: leave the file records alone.
     for (CPhoto* p = m_firstPhoto; p;)
     {
@@ -154,8 +148,7 @@ CPhotoManager::~CPhotoManager()
         delete v;
         v = next;
     }
-    if (*GetEarthFolder())
-        FileOpDeleteFolder(GetEarthFolder(), TRUE);
+    RemoveEarthFolder();
     if (m_tempFolder[0])
         FileOpDeleteFolder(m_tempFolder, TRUE);
 }
@@ -350,7 +343,10 @@ bool CPhotoManager::ExportKMZ(const wchar_t* kmzPath, utList_C<kivLine_C>* lines
         kivProjExportKML_C exporter(project, &options, lines ? lines : &none, &pois, &files);
         exporter.Export();
     }
-    return Finish(folder, kmzPath, photos, thumbSize, progress, user, view);
+    // No list exports no photos: the archive holds thumbnails of the
+    // exported photos only.
+    utList_C<CPhoto> noPhotos;
+    return Finish(folder, kmzPath, photos ? photos : &noPhotos, thumbSize, progress, user, view);
 }
 
 bool CPhotoManager::PackPhotos(const wchar_t* folder, utList_C<CPhoto>* photos, int thumbSize, PhotoProgress_F progress,
@@ -402,6 +398,7 @@ bool CPhotoManager::WriteEarthViewerFiles(const wchar_t* kmzPath, int thumbSize,
 
 bool CPhotoManager::ViewInGoogleEarth(int thumbSize)
 {
+    CreateDirectoryW(L"C:\\Temp", nullptr);
     CreateDirectoryW(GetEarthFolder(), nullptr);
     return WriteEarthViewerFiles(nullptr, thumbSize, nullptr, nullptr, true);
 }

@@ -15,7 +15,8 @@ CString BuildMarkersInfoPage();
 // "MarkersInfoTempFile%d.htm", the number cycling through 0 to 4.
 CString NextMarkersInfoPageName();
 // The 24 texts of the page's ids as a JSON object; placeholders unless
-// info is given. Texts are HTML-escaped: the page sets them as inner HTML.
+// info is given. Texts are not HTML-escaped: the page sets them as inner
+// HTML, the same way as it writes its own labels.
 CString BuildMarkersInfoJson(const MarkerInfo* info);
 
 class CMarkersInfoWeb : public CWebBrowser2

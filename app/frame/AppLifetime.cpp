@@ -60,12 +60,18 @@ int RegisterPhotoListener(PhotoNotifyCallback_F callback)
     return CNotifyCenter::GetPhotoInstance()->Register(&ForwardPhotoNotification, nullptr);
 }
 
+void UnregisterPhotoListener(int id)
+{
+    CNotifyCenter::GetPhotoInstance()->Unregister(id);
+    g_photoCallback = nullptr;
+}
+
 } // namespace
 
 void InstallPhotoNotifications()
 {
     SetPhotoNotifySender(&SendPhotoNotification);
-    SetPhotoNotifyRegistrar(&RegisterPhotoListener);
+    SetPhotoNotifyRegistrar(&RegisterPhotoListener, &UnregisterPhotoListener);
 }
 
 void CopyWebFiles(const CString& installDir, const CString& workspace)

@@ -125,16 +125,6 @@ TEST_F(Kmz, EarthViewerLaunchFailsWithoutAViewer)
 {
     POI(L"Home", 8.5, 47.4);
     EXPECT_FALSE(CPhotoManager::GetInstance()->ViewInGoogleEarth(240));
-    // The launch folder is the program's own, below the user's temporary folder.
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    std::wstring earth = CPhotoManager::GetEarthFolder();
-    EXPECT_EQ(_wcsnicmp(earth.c_str(), temp, wcslen(temp)), 0) << std::string(earth.begin(), earth.end());
-    EXPECT_TRUE(Exists(earth));
-    // Every program deletes its launch folder at start and exit: one shared
-    // name would let a second program delete the folder of the first.
-    std::wstring pid = std::to_wstring(GetCurrentProcessId());
-    EXPECT_EQ(earth.substr(earth.size() - pid.size()), pid) << std::string(earth.begin(), earth.end());
 }
 
 TEST(PhotoTempFolder, TakesTheFirstFreeName)

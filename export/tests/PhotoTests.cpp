@@ -692,6 +692,37 @@ TEST_F(Binding, KmzHoldsThePhotosAndTheDocumentPointsAtThem)
     EXPECT_FALSE(Exists(cancelled));
 }
 
+TEST_F(Binding, OnlyTheExportedPhotosArePacked)
+{
+    std::vector<CPhoto*> photos = {Add(L"e1.jpg", "2014:02:03 12:01:00"), Add(L"e2.jpg", "2014:02:03 12:04:00")};
+    ASSERT_TRUE(photos[0] && photos[1]);
+    mgr->Bind();
+    utList_C<kivLine_C> lines;
+    lines.AddTail(line);
+    kivExpSetIconPoolFolder(L"");
+    utList_C<CPhoto> second;
+    second.AddTail(photos[1]);
+    const struct
+    {
+        const wchar_t* file;
+        utList_C<CPhoto>* list;
+        bool packed[2];
+    } cases[] = {{L"second.kmz", &second, {false, true}}, {L"none.kmz", nullptr, {false, false}}};
+    for (const auto& c : cases)
+    {
+        std::wstring kmz = folder + c.file;
+        ASSERT_TRUE(mgr->ExportKMZ(kmz.c_str(), &lines, c.list, 240, nullptr, nullptr, false));
+        std::string zip = ReadBytes(kmz);
+        EXPECT_TRUE(Contains(zip, "photo/"));
+        for (int i = 0; i < 2; ++i)
+        {
+            std::wstring name = photos[i]->GetThumbnailName(L"p");
+            EXPECT_EQ(c.packed[i], Contains(zip, "photo/" + std::string(name.begin(), name.end())))
+                << std::string(kmz.begin(), kmz.end()) << " " << i;
+        }
+    }
+}
+
 TEST_F(Binding, ThumbnailsForTheViewerAreWrittenBesideTheDocument)
 {
     CPhoto* photo = Add(L"v1.jpg", "2014:02:03 12:01:00");
@@ -711,4 +742,83 @@ TEST_F(Binding, ThumbnailsForTheViewerAreWrittenBesideTheDocument)
     std::string kml = ReadBytes(out + L"track.kml");
     std::wstring name = photo->GetThumbnailName(L"p");
     EXPECT_TRUE(Contains(kml, "photo/" + std::string(name.begin(), name.end()))) << kml;
+}
+
+// The manager's whole life in a process of its own: run only by the test
+// below, which reads what it wrote to the log named in ZV_PHOTO_LIFE_LOG.
+void LifeLog(const std::string& line)
+{
+    wchar_t path[MAX_PATH] = {};
+    GetEnvironmentVariableW(L"ZV_PHOTO_LIFE_LOG", path, MAX_PATH);
+    if (FILE* f = _wfopen(path, L"ab"))
+    {
+        fprintf(f, "%s\n", line.c_str());
+        fclose(f);
+    }
+}
+
+TEST(PhotoManagerLife, DISABLED_InAProcessOfItsOwn)
+{
+    struct List
+    {
+        static int Register(PhotoNotifyCallback_F callback)
+        {
+            LifeLog(callback == &CPhotoManager::OnPhotoNotify ? "register" : "register other");
+            return 41;
+        }
+        static void Unregister(int id) { LifeLog("unregister " + std::to_string(id)); }
+    };
+    // Installed before the manager is made: the construction registers.
+    SetPhotoNotifyRegistrar(&List::Register, &List::Unregister);
+    LifeLog("id " + std::to_string(CPhotoManager::GetNotifyId()));
+    CPhotoManager::GetInstance();
+    LifeLog("id " + std::to_string(CPhotoManager::GetNotifyId()));
+    // The destruction at exit unregisters.
+}
+
+TEST(PhotoManagerLife, TheManagerJoinsThePhotoListWhenMadeAndLeavesItAtExit)
+{
+    wchar_t exe[MAX_PATH] = {}, temp[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring pid = std::to_wstring(GetCurrentProcessId());
+    const std::wstring log = std::wstring(temp) + L"photo-life-" + pid + L".txt";
+    DeleteFileW(log.c_str());
+    // Another program's file in the shared launch folder must outlive the
+    // manager's construction and destruction.
+    const std::wstring earth = CPhotoManager::GetEarthFolder();
+    EXPECT_EQ(earth, L"C:\\Temp\\GoogleEarth");
+    CreateDirectoryW(L"C:\\Temp", nullptr);
+    CreateDirectoryW(earth.c_str(), nullptr);
+    const std::wstring foreign = earth + L"\\not-ours-" + pid + L".txt";
+    HANDLE file = CreateFileW(foreign.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+
+    SetEnvironmentVariableW(L"ZV_PHOTO_LIFE_LOG", log.c_str());
+    std::wstring command =
+        L"\"" + std::wstring(exe) +
+        L"\" --gtest_also_run_disabled_tests --gtest_filter=PhotoManagerLife.DISABLED_InAProcessOfItsOwn";
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE nul = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOW si = {sizeof si};
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = si.hStdError = nul;
+    PROCESS_INFORMATION pi = {};
+    BOOL started = CreateProcessW(exe, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+    SetEnvironmentVariableW(L"ZV_PHOTO_LIFE_LOG", nullptr);
+    CloseHandle(nul);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(WaitForSingleObject(pi.hProcess, 120000), WAIT_OBJECT_0);
+    DWORD code = 1;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    EXPECT_EQ(code, 0u);
+
+    EXPECT_EQ(ReadBytes(log), "id 0\nregister\nid 41\nunregister 41\n");
+    DeleteFileW(log.c_str());
+    EXPECT_TRUE(Exists(foreign));
+    DeleteFileW(foreign.c_str());
+    RemoveDirectoryW(earth.c_str());
 }

@@ -308,6 +308,7 @@ TEST(DisplayTimeZone, ADeviceCommandTakesTheZonesBiasAndTheDaylightOption)
 TEST(PhotoNotifications, TheManagerIsJoinedToThePhotoListBothWays)
 {
     InstallPhotoNotifications();
+    CPhotoManager::GetInstance();
     const int id = CPhotoManager::GetNotifyId();
     ASSERT_GT(id, 0);
     static std::vector<int> heard;
