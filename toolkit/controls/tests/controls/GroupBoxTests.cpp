@@ -68,6 +68,23 @@ TEST_F(GroupBoxes, WithoutTextTheFrameStartsSixPixelsDownAndASiblingOnTopIsLeftA
     EXPECT_NE(kPaper, dib.Px(150, 50));
 }
 
+TEST_F(GroupBoxes, AControlListedAfterTheBoxAndWhollyOnItKeepsItsPixels)
+{
+    // As a dialog template makes them: the box first, then what lies on it.
+    CButton inside, across;
+    ASSERT_TRUE(inside.Create(_T("Inside"), WS_CHILD | WS_VISIBLE, CRect(120, 70, 180, 90), &m_host, 32));
+    ASSERT_TRUE(across.Create(_T("Across"), WS_CHILD | WS_VISIBLE, CRect(190, 20, 250, 40), &m_host, 33));
+    PaintDib dib(200, 100);
+    Print(dib);
+    EXPECT_EQ(kPaper, dib.Px(110, 60)); // under the later button (110..170, 60..80 in the box)
+    EXPECT_EQ(kPaper, dib.Px(169, 79));
+    EXPECT_NE(kPaper, dib.Px(109, 60)); // just beside it
+    EXPECT_NE(kPaper, dib.Px(110, 81));
+    // A later control that reaches past the box lies beneath it: the frame is drawn over it.
+    EXPECT_EQ(kFrame, dib.Px(199, 30));
+    EXPECT_EQ(kPaper, dib.Px(50, 40)); // the earlier one stays cut out
+}
+
 TEST_F(GroupBoxes, TheCaptionIsCutIntoTheTopLine)
 {
     m_box.SetWindowText(_T("Trips"));
