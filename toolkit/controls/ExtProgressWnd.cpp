@@ -47,6 +47,8 @@ CExtProgressWnd::CExtProgressWnd()
       m_nBlockNumV(7), m_nBlockDenV(10),
       m_nOptions(OPT_BORDER | OPT_GRADIENT_DIRECTION | OPT_REPAINT_AT_ONCE | OPT_THEME_FIRST)
 {
+    // The bar paints itself on every update; a theme change needs no re-frame from the holder.
+    UnregisterFromPaintManager();
 }
 
 void CExtProgressWnd::PreSubclassWindow()

@@ -125,6 +125,16 @@ TEST_F(Progress, APositionChangeRepaintsAVisibleBarAtOnceAndAHiddenOneNot)
     EXPECT_EQ(before, m_bar.m_nPaints);
 }
 
+TEST_F(Progress, ABarIsNotRegisteredWithThePaintManagerSoAThemeChangeLeavesItAlone)
+{
+    EXPECT_FALSE(g_PaintManagerHolder.IsBridgeRegistered(&m_bar));
+    m_bar.UpdateWindow();
+    const int before = m_bar.m_nPaints;
+    g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
+    EXPECT_EQ(before, m_bar.m_nPaints); // no redraw sent through a bridge
+    EXPECT_FALSE(m_bar.GetUpdateRect(NULL, FALSE));
+}
+
 // A theme that paints the whole bar.
 class CWholeBarTheme : public CExtPaintManager
 {
