@@ -1045,7 +1045,11 @@ void CExtDatePickerWnd::OnButtonDown(CPoint point)
             Invalidate();
         }
         else
-            ExtAnimateLookChange(this, this, 2, [this, state]() { m_nTrackingState = state; });
+        {
+            // A footer button just pressed fades with 2; a hover left for idle fades back with 3.
+            const int kind = (state == TS_NONE_PRESSED || state == TS_TODAY_PRESSED) ? 2 : 3;
+            ExtAnimateLookChange(this, this, kind, [this, state]() { m_nTrackingState = state; });
+        }
     }
     if (state == TS_PREV_PRESSED || state == TS_NEXT_PRESSED)
         ScrollMonths(1, true);

@@ -344,11 +344,23 @@ TEST_F(DatePicker, HoverAndPressOfTheFooterButtonsFade)
     m_picker.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(today.x, today.y));
     EXPECT_EQ(CExtDatePickerWnd::TS_TODAY_PRESSED, m_picker.m_nTrackingState);
     EXPECT_NE(0u, m_picker.GetClientTimer(&m_picker)) << "the press fades";
+    EXPECT_EQ(2, m_picker.GetAnimationType());
     m_picker.StopClientAnimation(&m_picker);
     m_picker.SendMessage(WM_CANCELMODE);
     EXPECT_EQ(CExtDatePickerWnd::TS_IDLE, m_picker.m_nTrackingState);
     EXPECT_NE(0u, m_picker.GetClientTimer(&m_picker)) << "cancelling fades back";
     m_picker.StopClientAnimation(&m_picker);
+
+    // A press away from a hover state the picker holds without the capture (losing the capture would
+    // cancel first) fades back to idle with kind 3: no button was pressed.
+    ASSERT_NE(m_picker.m_hWnd, ::GetCapture());
+    m_picker.m_nTrackingState = CExtDatePickerWnd::TS_TODAY_HOVER;
+    m_picker.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(-5, -5));
+    EXPECT_EQ(CExtDatePickerWnd::TS_IDLE, m_picker.m_nTrackingState);
+    EXPECT_NE(0u, m_picker.GetClientTimer(&m_picker)) << "leaving the hover fades";
+    EXPECT_EQ(3, m_picker.GetAnimationType());
+    m_picker.StopClientAnimation(&m_picker);
+    m_picker.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(-5, -5));
     m_picker.DestroyWindow();
     g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
 }
