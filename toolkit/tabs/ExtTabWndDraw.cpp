@@ -360,10 +360,28 @@ bool CExtTabWnd::OnStripButtonClick(int code, bool pressed, int button, UINT key
     return true;
 }
 
+namespace
+{
+// Draws the tab-list button where the open menu joins it; the strip is the
+// menu's command receiver, and may be gone by the time the menu paints.
+void PaintTabListButtonInMenu(LPVOID, CDC& dc, CExtPopupMenuWnd& menu, const RECT& area, int)
+{
+    CExtTabWnd* tab = DYNAMIC_DOWNCAST(CExtTabWnd, CWnd::FromHandlePermanent(menu.GetCmdReceiverHWND()));
+    if (tab == NULL || tab->GetSafeHwnd() == NULL)
+        return;
+    tab->DrawStripButton(&dc, area, CExtTabWnd::__ETWH_BUTTON_TAB_LIST, tab->IsTopOrLeft(), tab->IsHorizontal(), true,
+                         false, false, (tab->GetTabWndStyle() & __ETWS_GROUPED) != 0);
+}
+} // namespace
+
 void CExtTabWnd::ShowTabListMenu()
 {
     CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
-    menu->CreatePopupMenu(m_hWnd);
+    if (!menu->CreatePopupMenu(m_hWnd))
+    {
+        delete menu;
+        return;
+    }
     const bool grouped = (GetTabWndStyle() & __ETWS_GROUPED) != 0;
     for (int i = 0; i < GetItemCount(); ++i)
     {
@@ -373,7 +391,7 @@ void CExtTabWnd::ShowTabListMenu()
         if (!item->IsVisible())
             continue;
         CExtCmdIcon* icon = GetItemIcon(item);
-        menu->InsertItemWithText(kTabListCmdBase + i, -1, GetItemText(item), NULL, icon != NULL ? *icon : CExtCmdIcon(),
+        menu->InsertItemWithText(kTabListCmdBase + i, -1, item->GetText(), NULL, icon != NULL ? *icon : CExtCmdIcon(),
                                  i == m_nSelIndex ? 1 : 0, m_hWnd);
         menu->EnableItem(menu->GetItemCount() - 1, item->IsEnabled());
     }
@@ -385,7 +403,7 @@ void CExtTabWnd::ShowTabListMenu()
     const HWND self = m_hWnd;
     UINT chosen = 0;
     // Modal and result-only: the choice comes back here, not as WM_COMMAND.
-    if (!menu->TrackPopupMenu(flags, button.left, button.bottom, &button, NULL, NULL, &chosen) &&
+    if (!menu->TrackPopupMenu(flags, button.left, button.bottom, &button, NULL, &PaintTabListButtonInMenu, &chosen) &&
         CExtPopupMenuWnd::IsLiveMenu(menu))
         delete menu;
     if (!::IsWindow(self) || CWnd::FromHandlePermanent(self) != this)

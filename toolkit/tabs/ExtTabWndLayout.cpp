@@ -358,7 +358,8 @@ bool CExtTabWnd::RecalcLayout()
             member->Measure(size, &dc);
             int length = Length(size, horizontal);
             full = std::max(full, length);
-            int textLength = Length(member->m_sizeText, horizontal);
+            // The text runs along the strip whichever side it stands on.
+            int textLength = member->m_sizeText.cx;
             int iconGap = member->GetIconSize().cx > 0 ? 3 : 0;
             collapsed = std::max(collapsed, length - textLength - iconGap);
             thickness = std::max(thickness, Across(size, horizontal));
@@ -543,6 +544,7 @@ bool CExtTabWnd::RecalcLayoutRows(const CRect& layout, CDC& dc)
 
     // Break into rows; each row is as thick as its thickest item.
     std::vector<int> rowThickness;
+    int across = edge;
     int rowLength = 0;
     TAB_ITEM_INFO* previous = NULL;
     const int count = GetItemCount();
@@ -554,9 +556,12 @@ bool CExtTabWnd::RecalcLayoutRows(const CRect& layout, CDC& dc)
         CSize size;
         item->Measure(size, &dc);
         const int length = Length(size, horizontal);
+        // The strip grows by each finished row, or by the item that wraps
+        // when that one is thicker; the rows themselves keep their own.
         if (previous != NULL && rowLength + length > rowLimit)
         {
             previous->SetRowEnd(true);
+            across += std::max(rowThickness.back(), Across(size, horizontal)) + rowGap;
             rowLength = 0;
         }
         if (rowLength == 0)
@@ -565,9 +570,8 @@ bool CExtTabWnd::RecalcLayoutRows(const CRect& layout, CDC& dc)
         rowThickness.back() = std::max(rowThickness.back(), Across(size, horizontal));
         previous = item;
     }
-    int across = edge;
-    for (size_t r = 0; r < rowThickness.size(); ++r)
-        across += rowThickness[r] + (r > 0 ? rowGap : 0);
+    if (!rowThickness.empty())
+        across += rowThickness.back();
 
     CRect strip = layout;
     if (horizontal)
@@ -753,8 +757,12 @@ void CExtTabWnd::OnSmoothScrollTimer()
 // ---------------------------------------------------------------------------
 // The parent's bar layout
 
-int CExtTabWnd::GetContentGap(int /*orientation*/) const
+int CExtTabWnd::GetContentGap(int orientation) const
 {
+    int gap = 6;
+    if (g_PaintManagerHolder.GetPaintManager()->GetTabWndFrameGap(gap, (DWORD)orientation,
+                                                                  const_cast<CExtTabWnd*>(this)))
+        return gap;
     return 6;
 }
 

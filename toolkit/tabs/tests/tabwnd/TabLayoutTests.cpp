@@ -1,9 +1,12 @@
 // Tab strip layout, hit codes, keeping items in view and scrolling, on a real
 // strip window (hidden: layout needs a window, not a visible one).
 #include <afxwin.h>
+
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "ExtTabWnd.h"
+#include "PaintManager.h"
 
 namespace
 {
@@ -17,7 +20,24 @@ public:
     int m_rowGap = 0;
 
 protected:
-    void AdjustItemSize(TAB_ITEM_INFO*, CDC&, SIZE&) override {}
+    // A positive lParam is the item's thickness across the strip.
+    void AdjustItemSize(TAB_ITEM_INFO* item, CDC&, SIZE& size) override
+    {
+        if (item->LParamGet() > 0)
+            (IsHorizontal() ? size.cy : size.cx) = (LONG)item->LParamGet();
+    }
+};
+
+// A theme that answers the gap between the strip and the content: the
+// orientation plus 1.
+class GapTheme : public CExtPaintManager
+{
+public:
+    bool GetTabWndFrameGap(int& gap, DWORD orientation, CExtTabWnd*) override
+    {
+        gap = (int)orientation + 1;
+        return true;
+    }
 };
 
 class TabLayoutTest : public ::testing::Test
@@ -391,5 +411,76 @@ TEST_F(TabLayoutTest, AnItemLongerThanTheStripGetsARowOfItsOwn)
     EXPECT_TRUE(m_tab.ItemGet(0)->IsRowEnd());
     EXPECT_TRUE(m_tab.ItemGet(1)->IsRowEnd());
     EXPECT_EQ(2, m_tab.GetLastVisibleIndex());
+}
+TEST_F(TabLayoutTest, ARowWrappingBeforeAThickerItemMakesTheStripThatMuchThicker)
+{
+    m_tab.ModifyTabWndStyle(0, __ETWS_MULTI_ROW);
+    m_tab.m_rowGap = 2;
+    m_tab.MoveWindow(CRect(0, 0, 200, 150));
+    Fill(1, _T(""));
+    Layout();
+    const int perRow = m_tab.GetStripRect().Width() / 24;
+    ASSERT_GT(perRow, 1);
+    Fill(perRow - 1, _T(""));
+    m_tab.ItemInsert(_T(""), CExtCmdIcon(), 0, -1, 30);
+    Layout();
+    int leading = 0, trailing = 0, edge = 0;
+    m_tab.GetItemAreaMargins(leading, trailing, edge);
+    ASSERT_TRUE(m_tab.ItemGet(perRow - 1)->IsRowEnd());
+    // The finished row counts as thick as the item that wrapped.
+    EXPECT_EQ(edge + 30 + 2 + 30, m_tab.GetStripRect().bottom);
+    // The rows themselves keep their own thickness.
+    EXPECT_EQ(edge + 20 + 2, m_tab.ItemGet(perRow)->GetItemRect().top);
+    EXPECT_EQ(30, m_tab.ItemGet(perRow)->GetItemRect().Height());
+}
+
+TEST_F(TabLayoutTest, GroupedStripsCollapseOtherMembersToTheirLengthWithoutText)
+{
+    for (int orientation : {0, 2})
+    {
+        SCOPED_TRACE(orientation);
+        const bool horizontal = orientation == 0;
+        m_tab.ItemRemoveAll();
+        m_tab.SetOrientation(orientation);
+        m_tab.ModifyTabWndStyle(0, __ETWS_GROUPED);
+        m_tab.MoveWindow(horizontal ? CRect(0, 0, 400, 60) : CRect(0, 0, 60, 400));
+        m_tab.ItemInsert(_T("First rather long caption"), CExtCmdIcon(), __ETWI_GROUP_START | __ETWI_IN_GROUP_ACTIVE);
+        m_tab.ItemInsert(_T("Second caption, longer still"));
+        m_tab.ItemInsert(_T("Next group"), CExtCmdIcon(), __ETWI_GROUP_START | __ETWI_IN_GROUP_ACTIVE);
+        Layout();
+        auto along = [horizontal](const CRect& rc) { return horizontal ? rc.Width() : rc.Height(); };
+        const int current = along(m_tab.ItemGet(0)->GetItemRect());
+        const int collapsed = along(m_tab.ItemGet(1)->GetItemRect());
+        // What each member is without its text, measured afresh.
+        int expected = 0, full = 0;
+        for (int i = 0; i < 2; ++i)
+        {
+            Item* item = m_tab.ItemGet(i);
+            CSize size;
+            item->Measure(size, NULL);
+            const int length = horizontal ? size.cx : size.cy;
+            full = std::max(full, length);
+            expected = std::max(expected, length - (int)item->GetTextSize().cx);
+        }
+        EXPECT_EQ(full, current);
+        EXPECT_EQ(expected, collapsed);
+        EXPECT_LT(collapsed, current / 4);
+    }
+}
+
+TEST_F(TabLayoutTest, TheContentGapIsTheThemesWhenItAnswers)
+{
+    for (int orientation = 0; orientation < 4; ++orientation)
+        EXPECT_EQ(6, m_tab.GetContentGap(orientation)) << orientation;
+    g_PaintManagerHolder.InstallPaintManager(new GapTheme);
+    for (int orientation = 0; orientation < 4; ++orientation)
+        EXPECT_EQ(orientation + 1, m_tab.GetContentGap(orientation)) << orientation;
+    m_tab.SetOrientation(0);
+    Fill(2);
+    AFX_SIZEPARENTPARAMS layout = {};
+    layout.rect = CRect(0, 0, 400, 200);
+    m_tab.SendMessage(WM_SIZEPARENT, 0, (LPARAM)&layout);
+    EXPECT_EQ(1 + m_tab.GetStripRect().Height(), layout.sizeTotal.cy);
+    g_PaintManagerHolder.InstallPaintManager(new CExtPaintManager);
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include <afxwin.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ class CRecordingTabTheme : public CExtPaintManager
 {
 public:
     std::vector<std::string> m_calls;
+    // Menus join the area they open from, as the Office themes' do.
+    bool IsMenuJoinedToArea(CObject*, LPARAM) override { return true; }
     void PaintTabClientArea(CDC&, const RECT&, const RECT&, const RECT&, DWORD, bool, CObject*, LPARAM) override
     {
         m_calls.push_back("background");
@@ -42,6 +45,9 @@ class CChoosingTracker
 public:
     UINT m_choice = 0;
     std::vector<std::pair<CString, int>> m_rows; // text, 1 checked, 2 disabled
+    // When set: what the theme was asked to draw while the open menu repainted.
+    std::vector<std::string>* m_pThemeCalls = nullptr;
+    std::vector<std::string> m_menuCalls;
     void Arm()
     {
         m_rows.clear();
@@ -65,6 +71,13 @@ private:
             const CExtPopupMenuWnd::MENUITEMDATA& item = *menu->m_items[i];
             const bool checked = (item.m_nState2 & CExtPopupMenuWnd::MENUITEMDATA::kChecked) != 0;
             s_this->m_rows.push_back({item.GetText(), (checked ? 1 : 0) | (item.IsEnabled() ? 0 : 2)});
+        }
+        if (s_this->m_pThemeCalls != nullptr)
+        {
+            s_this->m_pThemeCalls->clear();
+            CClientDC dc(menu);
+            menu->DoPaint(&dc, true);
+            s_this->m_menuCalls = *s_this->m_pThemeCalls;
         }
         menu->EndTracking(s_this->m_choice);
     }
@@ -229,5 +242,51 @@ TEST_F(TabPaint, TheTabListOffersTheVisibleItemsAndSelectsTheChoice)
     ASSERT_TRUE(m_tab.RecalcLayout());
     EXPECT_LE(m_tab.GetFirstVisibleIndex(), 10);
     EXPECT_GE(m_tab.GetLastVisibleIndex(), 10);
+}
+TEST_F(TabPaint, TheOpenTabListDrawsItsButtonWhereItJoinsTheMenu)
+{
+    // Room around the button: a menu pushed away from it is no longer joined.
+    m_parent.MoveWindow(300, 300, 400, 200);
+    Fill(3);
+    m_tab.ModifyTabWndStyle(0, __ETWS_SHOW_BTN_TAB_LIST | __ETWS_ENABLED_BTN_TAB_LIST, false);
+    m_tracker.m_pThemeCalls = &m_theme->m_calls;
+    Click(CExtTabWnd::__ETWH_BUTTON_TAB_LIST);
+    m_tracker.m_pThemeCalls = nullptr;
+    ASSERT_EQ(3u, m_tracker.m_rows.size());
+    const std::vector<std::string>& calls = m_tracker.m_menuCalls;
+    EXPECT_EQ(1, std::count(calls.begin(), calls.end(), "button -8")) << "enabled, neither hovered nor pressed";
+}
+
+// An owner whose text hook answers nothing for an item: the menu row falls
+// back to the item's own text, as the tab itself does.
+class SilentOwnerTabWnd : public PlainTabWnd
+{
+protected:
+    LPCTSTR GetItemText(const TAB_ITEM_INFO* item) const override
+    {
+        return item->LParamGet() == 1 ? NULL : PlainTabWnd::GetItemText(item);
+    }
+};
+
+TEST(TabListRows, UseTheItemsOwnTextWhenTheOwnerGivesNone)
+{
+    CWnd parent;
+    ASSERT_TRUE(
+        parent.CreateEx(0, AfxRegisterWndClass(0), _T("rows parent"), WS_POPUP, CRect(0, 0, 400, 200), NULL, 0));
+    SilentOwnerTabWnd tab;
+    ASSERT_TRUE(tab.Create(&parent, CRect(0, 0, 200, 30), 100));
+    tab.ItemInsert(_T("Kept"), CExtCmdIcon(), 0, -1, 1);
+    tab.ItemInsert(_T("Other"));
+    tab.ModifyTabWndStyle(0, __ETWS_SHOW_BTN_TAB_LIST | __ETWS_ENABLED_BTN_TAB_LIST, true);
+    CChoosingTracker tracker;
+    tracker.Arm();
+    tab.OnStripButtonClick(CExtTabWnd::__ETWH_BUTTON_TAB_LIST, true, 1, 0);
+    tab.OnStripButtonClick(CExtTabWnd::__ETWH_BUTTON_TAB_LIST, false, 1, 0);
+    tracker.Disarm();
+    ASSERT_EQ(2u, tracker.m_rows.size());
+    EXPECT_EQ(CString(_T("Kept")), tracker.m_rows[0].first);
+    EXPECT_EQ(CString(_T("Other")), tracker.m_rows[1].first);
+    tab.DestroyWindow();
+    parent.DestroyWindow();
 }
 } // namespace
