@@ -224,13 +224,11 @@ TEST_F(MapViewTest, InformationBoxShowsTheLogTimeInTheDisplayZone)
     SetSystemTimeZoneSource(&TwoHoursEast);
     SetPresetDispTimeZoneSetting(L"Standard Time of Another Installation");
     SetDaylightSavingSetting(0);
-    ForgetDisplayTimeZoneBias();
     ASSERT_EQ(-120, GetDisplayTimeZoneBias());
     const std::vector<CString> lines = WayPointInfoLines(Wps()[3]);
     SetSystemTimeZoneSource(nullptr);
     SetPresetDispTimeZoneSetting(savedZone);
     SetDaylightSavingSetting(savedDaylight);
-    ForgetDisplayTimeZoneBias();
 
     const SYSTEMTIME local = {2024, 3, 4, 7, 10, 0, 30, 0};
     wchar_t date[80], time[80];
