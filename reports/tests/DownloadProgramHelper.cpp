@@ -1,6 +1,10 @@
 // The whole-program download test's helper, run beside the program:
 //   image CTL          loads the simulated logger on control port CTL with
 //                      three drives on two days, the second only 0.9 km
+//   image-stay CTL     the same, the last drive ending in a 20-minute stay
+//   customer WORKSPACE NAME
+//                      makes the workspace (no user yet) with one customer
+//                      where the last drive stays
 //   transcript CTL     prints what the logger received, one sentence a line
 //   check WORKSPACE    opens the workspace through the data model and checks
 //                      that the active user has exactly the two longer drives
@@ -11,6 +15,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Customer.h"
 #include "SportDataMgr.h"
 #include "SportTrack.h"
 #include "SportUser.h"
@@ -21,7 +26,7 @@ namespace
 
 using namespace threedrives;
 
-int LoadImage(int ctl)
+int LoadImage(int ctl, bool withStay)
 {
     SimClient sim(ctl);
     if (!sim.Connected())
@@ -29,7 +34,26 @@ int LoadImage(int ctl)
         std::fprintf(stderr, "no simulator on control port %d\n", ctl);
         return 1;
     }
-    return Load(sim) ? 0 : 1;
+    return Load(sim, withStay) ? 0 : 1;
+}
+
+int AddCustomer(const wchar_t* folder, const wchar_t* name)
+{
+    CSportDataMgr* dm = CSportDataMgr::GetInstance();
+    if (dm->SetWorkspace(folder) != 0)
+    {
+        std::fprintf(stderr, "the workspace %ls does not open\n", folder);
+        return 1;
+    }
+    double lat = 0, lon = 0;
+    StayPlace(lat, lon);
+    CCustomer* customer = new CCustomer(name, kivGeoPoint_C(lon, lat, -5000.0));
+    dm->m_Customers.AddTail(customer);
+    const bool ok = customer->GetPOI() != nullptr && dm->SaveAll();
+    dm->CloseWorkspace();
+    if (!ok)
+        std::fprintf(stderr, "no customer could be made in %ls\n", folder);
+    return ok ? 0 : 1;
 }
 
 int PrintTranscript(int ctl)
@@ -91,11 +115,16 @@ int CheckWorkspace(const wchar_t* folder)
 int wmain(int argc, wchar_t** argv)
 {
     if (argc == 3 && wcscmp(argv[1], L"image") == 0)
-        return LoadImage(_wtoi(argv[2]));
+        return LoadImage(_wtoi(argv[2]), false);
+    if (argc == 3 && wcscmp(argv[1], L"image-stay") == 0)
+        return LoadImage(_wtoi(argv[2]), true);
+    if (argc == 4 && wcscmp(argv[1], L"customer") == 0)
+        return AddCustomer(argv[2], argv[3]);
     if (argc == 3 && wcscmp(argv[1], L"transcript") == 0)
         return PrintTranscript(_wtoi(argv[2]));
     if (argc == 3 && wcscmp(argv[1], L"check") == 0)
         return CheckWorkspace(argv[2]);
-    std::fprintf(stderr, "usage: image CTL | transcript CTL | check WORKSPACE\n");
+    std::fprintf(stderr,
+                 "usage: image CTL | image-stay CTL | customer WORKSPACE NAME | transcript CTL | check WORKSPACE\n");
     return 2;
 }

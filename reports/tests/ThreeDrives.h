@@ -28,21 +28,49 @@ const Drive_S kDrives[] = {
 
 const double kKmPerStep = 0.0005 * 111.195;
 
-// Resets the simulator and writes the drives into its flash; its transcript
-// is empty afterwards.
-inline bool Load(SimClient& sim)
+// A stay at the end of the last drive, for the screen check's customer
+// visit: 20 minutes creeping 0.11 m north every 5 s, within a customer's
+// visit radius of where the drive stopped.
+const int kStayPoints = 240;
+const double kStayStep = 0.000001;
+
+inline double LatOf(int step)
+{
+    return 48.0 + step * 0.0005;
+}
+
+inline double LonOf(const Drive_S& d)
+{
+    return 11.0 + d.start % 7 * 0.01;
+}
+
+// Where the last drive stops (latitude, longitude): a customer there is
+// visited when the log has the stay.
+inline void StayPlace(double& lat, double& lon)
+{
+    const Drive_S& last = kDrives[sizeof(kDrives) / sizeof(kDrives[0]) - 1];
+    lat = LatOf(last.steps);
+    lon = LonOf(last);
+}
+
+// Resets the simulator and writes the drives into its flash (with the stay
+// when asked); its transcript is empty afterwards.
+inline bool Load(SimClient& sim, bool withStay = false)
 {
     sim.Reset();
     LogImageBuilder b(0x2003F);
     int records = 0;
-    for (const Drive_S& d : kDrives)
+    const size_t count = sizeof(kDrives) / sizeof(kDrives[0]);
+    for (size_t n = 0; n < count; ++n)
     {
-        for (int i = 0; i <= d.steps; ++i, ++records)
+        const Drive_S& d = kDrives[n];
+        const int stay = withStay && n + 1 == count ? kStayPoints : 0;
+        for (int i = 0; i <= d.steps + stay; ++i, ++records)
         {
             ImgPoint p;
             p.utc = d.start + i * 5;
-            p.lat = 48.0 + i * 0.0005;
-            p.lon = 11.0 + d.start % 7 * 0.01;
+            p.lat = i <= d.steps ? LatOf(i) : LatOf(d.steps) + (i - d.steps) * kStayStep;
+            p.lon = LonOf(d);
             p.speed = 40;
             b.AddPoint(p);
         }

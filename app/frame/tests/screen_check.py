@@ -4,10 +4,11 @@ visible top-level window of the whole program, driven by a zvdrive script.
 
 screen_check.py OUT ZVDRIVE SCRIPT PROGRAM bare|wm HELPER COM CTL
 
-The program starts on an empty workspace folder of its own (the stored
-workspace location and logger options are put back afterwards), with the
-simulated logger on COM (control port CTL) loaded by HELPER with three drives
-and the fake drives empty. The logger holds back its log until the driver
+The program starts on a workspace folder of its own that holds one customer
+and no user (the stored workspace location and logger options are put back
+afterwards), with the simulated logger on COM (control port CTL) loaded by
+HELPER with three drives, the last ending in a stay by the customer, and the
+fake drives empty. The logger holds back its log until the driver
 asks with "snap | release-logger.want", so the download's progress page
 stands still for its shots. At a "snap | colours-RRGGBB-....want" step it
 checks that the X screen shows each colour over at least a few hundred
@@ -58,6 +59,8 @@ CAPTION_BLACK_SHARE = 0.5
 OPTIONS = r'HKCU\Software\Morvex Applications\Zentrolog\OptionsSetting'
 LOCATION = 'Zentrolog_Workspace_Location'
 LANGUAGE = 'DisplayLanguage'
+# The customer the workspace starts with (the visit editor shows the name).
+CUSTOMER = 'Screen Customer'
 # The memory reads of the download, held back until the driver asks.
 LOG_READ = 'PMTK182,7,'
 # A channel further apart than this is a different pixel (font smoothing and
@@ -436,8 +439,9 @@ class Logger:
 
 
 def load_logger(helper, logger):
-    """Three drives in the logger, whose log reads wait for a release."""
-    if subprocess.run([WINE, helper, 'image', str(logger.ctl)], stdin=subprocess.DEVNULL).returncode != 0:
+    """Three drives in the logger, the last ending in a stay, whose log reads
+    wait for a release."""
+    if subprocess.run([WINE, helper, 'image-stay', str(logger.ctl)], stdin=subprocess.DEVNULL).returncode != 0:
         raise RuntimeError('the simulated logger could not be loaded')
     logger.command('FAULT hold ' + LOG_READ)
 
@@ -476,6 +480,10 @@ def main(out, zvdrive, script, program, mode, helper, com, ctl):
     shutil.rmtree(out, ignore_errors=True)
     workspace = os.path.join(out, 'workspace')
     os.makedirs(workspace)
+    # A customer where the last drive stays: its trip lists the visit.
+    if subprocess.run([WINE, helper, 'customer', windows_path(workspace), CUSTOMER],
+                      stdin=subprocess.DEVNULL).returncode != 0:
+        raise RuntimeError('the customer could not be stored in %s' % workspace)
     logger = Logger(ctl)
     load_logger(helper, logger)
     empty_fake_drives()

@@ -178,6 +178,16 @@ long ReadData(const std::wstring& url, std::vector<BYTE>& bytes)
     return 0;
 }
 
+// A bare absolute path (C:\dir\page.htm, \\server\share\page.htm) is a
+// file's address to both engines the control stands for: they navigate to it
+// as "file:///" + the path.
+std::wstring FileAddress(const std::wstring& url)
+{
+    const bool bDrive = url.size() >= 3 && iswalpha(url[0]) && url[1] == L':' && (url[2] == L'\\' || url[2] == L'/');
+    const bool bShare = url.size() >= 3 && url[0] == L'\\' && url[1] == L'\\';
+    return bDrive || bShare ? L"file:///" + url : url;
+}
+
 long Fetch(const std::wstring& url, std::vector<BYTE>& bytes)
 {
     if (HasScheme(url, L"file:"))
@@ -658,8 +668,9 @@ public:
         Release();
     }
 
-    void NavigateBody(const std::wstring& url)
+    void NavigateBody(const std::wstring& address)
     {
+        const std::wstring url = FileAddress(address);
         bool bCancel = FireBeforeNavigate(url);
         RecordEntry e = {};
         e.kind = recNavigation;

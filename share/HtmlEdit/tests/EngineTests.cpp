@@ -308,3 +308,21 @@ TEST(HtmlEngine, APageThatNeedsTheNetworkOrNoPageAtAllSaysWhyInOneLine)
     EXPECT_STREQ(nvWebBrowser::kMapServiceUnavailable, ie.GetStatusText().GetText());
     EXPECT_GT(CCapture(ie.View()).Count(TextRgb()), 20);
 }
+
+// The export wizard's preview navigates to the page's bare path, as both
+// engines the control stands for accept: it is the file at that path.
+TEST(HtmlEngine, ABarePathIsTheFileAtThatPath)
+{
+    CTestHost host;
+    CEngineIe ie;
+    ASSERT_TRUE(ie.Make(&host));
+    WritePage(L"bare.htm", L"<body style='background:#00ff00'>x</body>", false);
+    const std::wstring path = ScratchPath(L"bare.htm");
+    zvweb::ClearRecord();
+    ie.Navigate(path.c_str());
+    ASSERT_TRUE(PumpUntil([&] { return HasLoad(L"file:///" + path); }));
+    EXPECT_TRUE(ie.errors.empty());
+    ASSERT_FALSE(ie.seen.empty());
+    EXPECT_EQ(L"file:///" + path, ie.seen.back());
+    EXPECT_EQ(0x00FF00u, CCapture(ie.View()).At(200, 200));
+}
