@@ -21,8 +21,7 @@ BEGIN_MESSAGE_MAP(CConfigureField, CExtResizableDialog)
     ON_BN_CLICKED(IDC_FIELD_SHOW, OnShowField)
 END_MESSAGE_MAP()
 
-// No parent: the application's main window owns the dialog.
-CConfigureField::CConfigureField() : CExtResizableDialog(IDD_CONFIGURE_FIELD, NULL) {}
+CConfigureField::CConfigureField(CWnd* parent) : CExtResizableDialog(IDD_CONFIGURE_FIELD, parent) {}
 
 CString CConfigureField::FieldName(int id)
 {

@@ -17,7 +17,8 @@ public:
         kFieldCount = 14
     };
 
-    CConfigureField();
+    // Without a parent the application's main window owns the dialog.
+    explicit CConfigureField(CWnd* parent = NULL);
 
     // The report's column name of a field id (0..13) in the current language.
     static CString FieldName(int id);

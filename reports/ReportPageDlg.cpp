@@ -109,7 +109,6 @@ bool CPNRadioButton::OnPaintBox(CDC& dc, const RECT& box, int state)
 
 BEGIN_MESSAGE_MAP(CReportPageDlg, CExtResizableDialog)
     ON_WM_SETFOCUS()
-    ON_WM_SHOWWINDOW()
 END_MESSAGE_MAP()
 
 CReportPageDlg::CReportPageDlg() : CExtResizableDialog(IDD_REPORT_PAGE, nullptr), m_bFirstFocus(0)
@@ -180,9 +179,6 @@ bool CReportPageDlg::CreateWorkArea(CWnd* parent)
         return false;
     m_container.PageInsert(&m_workArea, L"WorkArea");
     m_container.ShowTabWindow(false);
-    // The page may have been shown before its work area existed.
-    if ((GetStyle() & WS_VISIBLE) != 0)
-        ApplyDefaultPeriod();
     return true;
 }
 
@@ -229,15 +225,6 @@ void CReportPageDlg::OnSetFocus(CWnd* pOldWnd)
 {
     CExtResizableDialog::OnSetFocus(pOldWnd);
     ApplyDefaultPeriod();
-}
-
-// Shown is enough: a page started on gets no focus, and an empty report
-// where the user has trips would be a wrong answer.
-void CReportPageDlg::OnShowWindow(BOOL bShow, UINT nStatus)
-{
-    CExtResizableDialog::OnShowWindow(bShow, nStatus);
-    if (bShow)
-        ApplyDefaultPeriod();
 }
 
 void CReportPageDlg::ApplyDefaultPeriod()

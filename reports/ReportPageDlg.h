@@ -63,14 +63,13 @@ protected:
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     afx_msg void OnSetFocus(CWnd* pOldWnd);
-    afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
     void OnRateSettingLink();
     DECLARE_MESSAGE_MAP()
 
 private:
     static void OnNotify(int sender, int code, void* data, void* user);
-    // "Past 3 Months", once, when the page is first shown or focused with
-    // its work area.
+    // "Past 3 Months", once, at the first focus that finds the work area;
+    // until then the report keeps its first span, today.
     void ApplyDefaultPeriod();
 
     CPNRadioButton m_radios[kReportPeriodCount];

@@ -461,7 +461,7 @@ void CReportWorkAreaDlg::OnSetting()
 
 void CReportWorkAreaDlg::OnConfigureFields()
 {
-    CConfigureField dlg;
+    CConfigureField dlg(this);
     if (dlg.DoModal() == IDOK)
         RefreshReport();
 }

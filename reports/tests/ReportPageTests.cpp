@@ -4,6 +4,7 @@
 // dialog, the deletion of records and the place-name timer.
 #include "ReportPageFixture.h"
 
+#include "CustomerRes.h"
 #include "ExtDatePickerWnd.h"
 #include "ProjectMgr.h"
 #include "SportDataMgr.h"
@@ -71,47 +72,66 @@ TEST_F(ReportPageTest, FirstFocusAppliesPastThreeMonthsOnceAndCaptionsReloadKeep
         EXPECT_EQ(Checked(p.id), BST_UNCHECKED) << p.id;
 }
 
-TEST_F(ReportPageTest, PageShownWithoutFocusReportsThePastThreeMonthsOnce)
+// Showing the page is not focusing it: the report keeps its first span,
+// today, until the page's first focus.
+TEST_F(ReportPageTest, ShownWithoutFocusTheReportKeepsTodayUntilThePageIsFocused)
 {
     ASSERT_NE(Trip(L"March", 9, 3), nullptr);
     SetTodayClock(&FixedClock);
     g_today = SYSTEMTIME{2024, 3, 0, 31};
     ::SetFocus(m_host);
     m_page.ShowWindow(SW_SHOW);
-    EXPECT_NE(::GetFocus(), m_page.m_hWnd);
+    m_page.GetContainer().ShowWindow(SW_SHOW);
+    PumpPending();
+    ASSERT_NE(::GetFocus(), m_page.m_hWnd);
+    for (const ReportPeriod_S& p : g_ReportPeriods)
+        EXPECT_EQ(Checked(p.id), BST_UNCHECKED) << p.id;
+    SYSTEMTIME now;
+    ::GetLocalTime(&now);
+    const COleDateTime today(now.wYear, now.wMonth, now.wDay, 0, 0, 0);
+    const Ymd from = Field(IDC_WA_FROM);
+    EXPECT_EQ(from, Field(IDC_WA_TO));
+    // The fields took the date as the work area opened, maybe before midnight.
+    const double age = (today - COleDateTime(from.y, from.m, from.d, 0, 0, 0)).GetTotalDays();
+    EXPECT_TRUE(age == 0 || age == 1) << from;
+    EXPECT_EQ(Text(Area().GetDlgItem(IDC_WA_TOTAL)).Right(8), L" 0 Trips");
+
+    m_page.SetFocus();
     EXPECT_EQ(Checked(IDC_RADIO_PAST_3_MONTHS), BST_CHECKED);
     EXPECT_EQ(Field(IDC_WA_FROM), (Ymd{2023, 12, 31}));
+    EXPECT_EQ(Field(IDC_WA_TO), (Ymd{2024, 3, 31}));
     EXPECT_EQ(Text(Area().GetDlgItem(IDC_WA_TOTAL)).Right(8), L" 1 Trips");
 
     Click(IDC_RADIO_LAST_YEAR);
+    ::SetFocus(m_host);
     m_page.ShowWindow(SW_HIDE);
     m_page.ShowWindow(SW_SHOW);
-    EXPECT_EQ(Field(IDC_WA_FROM), (Ymd{2023, 1, 1})) << "showing it again changes nothing";
+    m_page.SetFocus();
+    EXPECT_EQ(Field(IDC_WA_FROM), (Ymd{2023, 1, 1})) << "showing and focusing again change nothing";
 }
 
-// Shown while its window is hidden (the frame at start), the page sets the
-// default period and fills the report at once.
-TEST_F(ReportPageTest, PageShownHiddenFillsThePastThreeMonthsAtOnce)
+// A focus that comes before the work area leaves the default for the next one.
+TEST_F(ReportPageTest, FocusBeforeTheWorkAreaExistsWaitsForTheNextFocus)
 {
     ASSERT_NE(Trip(L"March", 9, 3), nullptr);
     SetTodayClock(&FixedClock);
     g_today = SYSTEMTIME{2024, 3, 0, 31};
-    ::ShowWindow(m_host, SW_HIDE);
-    // A page shown once has applied its default period: a new one does.
     CReportPageDlg page;
     ASSERT_TRUE(page.Create(IDD_REPORT_PAGE, CWnd::FromHandle(m_host)));
+    page.SendMessage(WM_SETFOCUS);
     ASSERT_TRUE(page.CreateWorkArea(CWnd::FromHandle(m_host)));
     page.GetContainer().MoveWindow(0, 0, 1000, 600);
-    PumpPending();
-    CWnd* shownTotal = page.GetWorkArea().GetDlgItem(IDC_WA_TOTAL);
-    shownTotal->SetWindowText(L"stale");
     page.ShowWindow(SW_SHOW);
-    EXPECT_EQ(page.GetDlgItem(IDC_RADIO_PAST_3_MONTHS)->SendMessage(BM_GETCHECK), BST_CHECKED);
+    PumpPending();
     CExtDateTimeWnd* from = static_cast<CExtDateTimeWnd*>(page.GetWorkArea().GetDlgItem(IDC_WA_FROM));
+    EXPECT_EQ(page.GetDlgItem(IDC_RADIO_PAST_3_MONTHS)->SendMessage(BM_GETCHECK), BST_UNCHECKED);
+    EXPECT_FALSE((Ymd{from->GetYear(), from->GetMonth(), from->GetDay()}) == (Ymd{2023, 12, 31}));
+
+    page.SendMessage(WM_SETFOCUS);
+    EXPECT_EQ(page.GetDlgItem(IDC_RADIO_PAST_3_MONTHS)->SendMessage(BM_GETCHECK), BST_CHECKED);
     EXPECT_EQ((Ymd{from->GetYear(), from->GetMonth(), from->GetDay()}), (Ymd{2023, 12, 31}));
-    EXPECT_EQ(Text(shownTotal).Right(8), L" 1 Trips");
+    EXPECT_EQ(Text(page.GetWorkArea().GetDlgItem(IDC_WA_TOTAL)).Right(8), L" 1 Trips");
     page.DestroyWindow();
-    ::ShowWindow(m_host, SW_SHOW);
 }
 
 // Columns wider than the work area are reached with the horizontal bar's
@@ -196,6 +216,35 @@ TEST_F(ReportPageTest, TheDateFieldsDropDownsOfferNoNone)
         EXPECT_EQ(DWORD(CExtDatePickerWnd::DPS_DEFAULT),
                   static_cast<CExtDateTimeWnd*>(Area().GetDlgItem(id))->GetDropDownPickerStyle())
             << id;
+}
+
+// The field dialog belongs to the window that holds the work area, which it
+// disables while it runs, even when another window is the main one.
+TEST_F(ReportPageTest, ConfigureFieldsIsOwnedByTheWindowHoldingTheWorkArea)
+{
+    CWnd main;
+    ASSERT_TRUE(main.CreateEx(0, AfxRegisterWndClass(0), L"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200), NULL, 0));
+    CWnd* before = AfxGetApp()->m_pMainWnd;
+    AfxGetApp()->m_pMainWnd = &main;
+    HWND owner = NULL;
+    bool fieldDialog = false, hostEnabled = true;
+    {
+        CDialogAnswer answer(
+            [&](HWND dlg)
+            {
+                owner = ::GetWindow(dlg, GW_OWNER);
+                fieldDialog = ::GetDlgItem(dlg, IDC_FIELD_SHOWN) != NULL;
+                hostEnabled = ::IsWindowEnabled(m_host) != FALSE;
+                ::PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
+            });
+        Area().SendMessage(WM_COMMAND, MAKEWPARAM(IDC_WA_FIELDS, BN_CLICKED), 0);
+    }
+    AfxGetApp()->m_pMainWnd = before;
+    main.DestroyWindow();
+    EXPECT_TRUE(fieldDialog);
+    EXPECT_EQ(owner, m_host);
+    EXPECT_FALSE(hostEnabled);
+    EXPECT_TRUE(::IsWindowEnabled(m_host)) << "enabled again after the dialog";
 }
 
 // Before the first trip the report still names its columns.
