@@ -39,6 +39,44 @@ std::vector<kivVP_C*> ChainOf(kivDB_C* db, const kivLine_C* line)
     return v;
 }
 
+// Takes out of chain the view points of the given waypoints, in the order of
+// the waypoints (chain order within one waypoint); the rest stay in chain.
+std::vector<kivVP_C*> TakeVPsOf(std::vector<kivVP_C*>& chain, const std::vector<uint32_t>& wps)
+{
+    std::unordered_set<uint32_t> wanted(wps.begin(), wps.end());
+    std::unordered_map<uint32_t, std::vector<kivVP_C*>> byWP;
+    std::vector<kivVP_C*> rest;
+    for (kivVP_C* vp : chain)
+        (wanted.count(vp->GetWPID()) ? byWP[vp->GetWPID()] : rest).push_back(vp);
+    std::vector<kivVP_C*> taken;
+    for (uint32_t id : wps)
+    {
+        auto it = byWP.find(id);
+        if (it == byWP.end())
+            continue;
+        taken.insert(taken.end(), it->second.begin(), it->second.end());
+        byWP.erase(it);
+    }
+    chain.swap(rest);
+    return taken;
+}
+
+// Makes vps the line's whole view-point chain, in this order, each with the
+// line as parent; changed view points are saved, the line is not.
+void StoreChain(kivLine_C* line, const std::vector<kivVP_C*>& vps)
+{
+    for (size_t i = 0; i < vps.size(); ++i)
+    {
+        const uint32_t next = i + 1 < vps.size() ? vps[i + 1]->GetID() : 0;
+        if (vps[i]->GetLineID() != line->GetID())
+            vps[i]->SetLineID(line->GetID(), true);
+        if (vps[i]->GetNextID() != next)
+            vps[i]->SetNextID(next, true);
+    }
+    line->fStartID = vps.empty() ? 0 : vps.front()->GetID();
+    line->fEndID = vps.empty() ? 0 : vps.back()->GetID();
+}
+
 void Rebuild(kivLine_C* line)
 {
     line->ClearGeometry();
@@ -257,7 +295,6 @@ bool kivLine_C::SplitAtWP(kivWayPoint_C* wp, kivLine_C** newLine)
     kivWayPoint_C* w1 = wp->GetNext();
     if (!w1)
         return false;
-    kivVP_C* v = line->FindVPBefore(w1);
     line->ClearGeometry();
 
     utString_C name;
@@ -293,37 +330,12 @@ bool kivLine_C::SplitAtWP(kivWayPoint_C* wp, kivLine_C** newLine)
         }
     }
 
-    // The view points after v (all of them without v) go with the waypoints
-    // behind the cut; the chain is in waypoint order.
-    std::vector<kivVP_C*> chain = ChainOf(db, line);
-    size_t cut = 0;
-    if (v)
-    {
-        while (cut < chain.size() && chain[cut] != v)
-            ++cut;
-        cut = cut < chain.size() ? cut + 1 : chain.size();
-    }
-    for (size_t i = cut; i < chain.size(); ++i)
-        chain[i]->SetLineID(nl->GetID(), true);
-    if (cut < chain.size())
-    {
-        nl->fStartID = chain[cut]->GetID();
-        nl->fEndID = chain.back()->GetID();
-    }
-    if (v)
-    {
-        v->SetNextID(0, true);
-        line->fEndID = v->GetID();
-    }
-    else
-    {
-        line->fStartID = line->fEndID = 0;
-    }
-
     kivWayPoint_C* lastWalked = nullptr;
+    std::vector<uint32_t> walked;
     uint32_t limit = WalkLimit(db, kivTypeWP);
     for (kivWayPoint_C* cur = w1; cur && limit; cur = cur->GetNext(), --limit)
     {
+        walked.push_back(cur->GetID());
         cur->SetLineID(nl->GetID(), true);
         if (!lastWalked)
         {
@@ -335,6 +347,11 @@ bool kivLine_C::SplitAtWP(kivWayPoint_C* wp, kivLine_C** newLine)
         }
         lastWalked = cur;
     }
+    // Every view point goes with its waypoint, however the chain was ordered
+    // and however many a waypoint carries; each chain keeps only its own.
+    std::vector<kivVP_C*> chain = ChainOf(db, line);
+    StoreChain(nl, TakeVPsOf(chain, walked));
+    StoreChain(line, chain);
     wp->SetNextID(0, true);
     line->fLstWPID = wp->GetID();
     line->Update();
@@ -366,7 +383,7 @@ kivLine_C* kivLine_C::MergeLines(utList_C<kivLine_C>& lines)
         return nullptr;
     }
     kivWayPoint_C* l = r->GetLastWP();
-    kivVP_C* p = r->GetLastVP();
+    std::vector<kivVP_C*> rChain = ChainOf(db, r);
     r->ClearGeometry();
     std::unordered_set<kivLine_C*> seen{r};
     while (!lines.IsEmpty())
@@ -376,24 +393,13 @@ kivLine_C* kivLine_C::MergeLines(utList_C<kivLine_C>& lines)
         if (!x || x->GetDB() != db || x->IsDeleted() || x->IsGroup() || !seen.insert(x).second)
             continue;
         x->ClearGeometry();
-        // X's view-point chain follows R's.
-        std::vector<kivVP_C*> chain = ChainOf(db, x);
-        if (!chain.empty())
-        {
-            if (p)
-                p->SetNextID(chain.front()->GetID(), true);
-            else
-                r->fStartID = chain.front()->GetID();
-            for (kivVP_C* vp : chain)
-                vp->SetLineID(r->GetID(), true);
-            p = chain.back();
-            x->fStartID = x->fEndID = 0;
-        }
         kivWayPoint_C* xl = x->GetLastWP();
         uint32_t limit = WalkLimit(db, kivTypeWP);
         bool firstOfX = true;
+        std::vector<uint32_t> walked;
         for (kivWayPoint_C* wp = x->GetFirstWP(); wp && limit; wp = wp->GetNext(), --limit)
         {
+            walked.push_back(wp->GetID());
             if (firstOfX)
             {
                 if (l)
@@ -407,11 +413,19 @@ kivLine_C* kivLine_C::MergeLines(utList_C<kivLine_C>& lines)
             if (wp == xl)
                 break;
         }
+        // X's view points follow R's in the order of X's waypoints; one whose
+        // waypoint is not on X still comes along rather than being deleted.
+        std::vector<kivVP_C*> chain = ChainOf(db, x);
+        std::vector<kivVP_C*> moved = TakeVPsOf(chain, walked);
+        moved.insert(moved.end(), chain.begin(), chain.end());
+        for (kivVP_C* vp : moved)
+            vp->SetLineID(r->GetID(), true);
+        rChain.insert(rChain.end(), moved.begin(), moved.end());
+        x->fStartID = x->fEndID = 0;
         x->f1stWPID = x->fLstWPID = 0;
         x->DeleteShell();
     }
-    if (p)
-        r->fEndID = p->GetID();
+    StoreChain(r, rChain);
     if (l)
         r->fLstWPID = l->GetID();
     r->Update();

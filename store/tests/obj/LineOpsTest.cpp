@@ -171,6 +171,81 @@ TEST_F(LineOpsTest, MergingChainsByStartTime)
     EXPECT_EQ(kivLine_C::MergeLines(one), r);
 }
 
+// A view point appended at the chain's end, as photo binding and stop markers do.
+kivVP_C* AppendVP(kivProject_C* project, kivLine_C* line, const wchar_t* name, kivWayPoint_C* wp)
+{
+    return kivVP_C::CreateVP(project, name, nullptr, line, nullptr, wp, nullptr);
+}
+
+class LineViewPointsTest : public LineOpsTest
+{
+protected:
+    // The stored chain of a line read back, by names, with every parent checked.
+    std::wstring StoredChain(uint32_t lineId)
+    {
+        auto* line = static_cast<kivLine_C*>(db->GetObj(kivTypeLine, lineId));
+        if (!line)
+            return L"(no line)";
+        std::wstring names;
+        kivVP_C* last = nullptr;
+        for (kivVP_C* vp = line->GetFirstVP(); vp && names.size() < 100; vp = vp->GetNext())
+        {
+            names += vp->GetName();
+            if (vp->GetLineID() != lineId)
+                names += L"(other parent)";
+            if (vp->GetWP() && vp->GetWP()->GetLineID() != lineId)
+                names += L"(waypoint elsewhere)";
+            last = vp;
+        }
+        if (line->GetLastVP() != last)
+            names += L"(wrong last)";
+        return names;
+    }
+};
+
+TEST_F(LineViewPointsTest, SplittingMovesEveryViewPointWithItsWaypointWhateverTheChainOrder)
+{
+    kivLine_C* line = Timed(L"Trip", 8, 8.0, 5000);
+    std::vector<kivWayPoint_C*> w = Chain(line);
+    // Chain a(w1) b(w5) c(w5) d(w2) e(w6): two on one waypoint, d out of waypoint order.
+    const wchar_t* names[] = {L"a", L"b", L"c", L"d", L"e"};
+    const int at[] = {1, 5, 5, 2, 6};
+    for (int i = 0; i < 5; ++i)
+        ASSERT_NE(AppendVP(project.get(), line, names[i], w[at[i]]), nullptr);
+    const uint32_t vps = db->CountObj(kivTypeVP);
+
+    kivLine_C* nl = nullptr;
+    ASSERT_TRUE(kivLine_C::SplitAtWP(w[3], &nl));
+    const uint32_t oldId = line->GetID(), newId = nl->GetID();
+    Reopen();
+    EXPECT_EQ(L"ad", StoredChain(oldId));
+    EXPECT_EQ(L"bce", StoredChain(newId));
+    EXPECT_EQ(vps, db->CountObj(kivTypeVP));
+}
+
+TEST_F(LineViewPointsTest, MergingBringsEveryViewPointAlongInTheOrderOfItsWaypoints)
+{
+    kivLine_C* r = Timed(L"one", 3, 8.0, 1000);
+    kivLine_C* x = Timed(L"two", 3, 9.0, 2000);
+    std::vector<kivWayPoint_C*> xw = Chain(x);
+    ASSERT_NE(AppendVP(project.get(), r, L"r", Chain(r)[1]), nullptr);
+    // X's chain x2(w2) x0(w0) y(w1) z(w1): out of order, two on one waypoint.
+    ASSERT_NE(AppendVP(project.get(), x, L"x2", xw[2]), nullptr);
+    ASSERT_NE(AppendVP(project.get(), x, L"x0", xw[0]), nullptr);
+    ASSERT_NE(AppendVP(project.get(), x, L"y", xw[1]), nullptr);
+    ASSERT_NE(AppendVP(project.get(), x, L"z", xw[1]), nullptr);
+    const uint32_t vps = db->CountObj(kivTypeVP);
+
+    utList_C<kivLine_C> list;
+    list.AddTail(x);
+    list.AddTail(r);
+    ASSERT_EQ(r, kivLine_C::MergeLines(list));
+    const uint32_t rId = r->GetID();
+    Reopen();
+    EXPECT_EQ(L"rx0yzx2", StoredChain(rId));
+    EXPECT_EQ(vps, db->CountObj(kivTypeVP)) << "no view point is deleted with X's shell";
+}
+
 TEST_F(LineOpsTest, DeletingWithObjectsTakesThePOIs)
 {
     kivLine_C* line = MakeLine(5);
