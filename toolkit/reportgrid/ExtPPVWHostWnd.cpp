@@ -215,7 +215,9 @@ void CExtPPVW_HostWnd::SetCurrentPage(int nPage, bool bResetPositions)
         if (pCmd != NULL)
             pCmd->m_sToolbarText = m_strPageLabel;
         m_pPrintable->SyncPreviewScrollBars();
-        m_pToolBar->RedrawToolBar(true, true);
+        // The page label's width changes with its text.
+        m_pToolBar->RequestRecalc();
+        m_pToolBar->RedrawToolBar();
     }
     if (m_pPrintable != NULL)
         m_pPrintable->SyncPreviewScrollBars();

@@ -73,7 +73,8 @@ bool CExtPPVW_ToolBar::Build(CWnd* pContainer, CExtPPVW_HostWnd* pHost, LPCTSTR 
     }
     if ((pHost->m_dwViewFlags & CExtPPVW_HostWnd::VF_ZOOM_SLIDER) != 0)
         SetupZoomSlider(strProfile);
-    RedrawToolBar(true, true);
+    RequestRecalc();
+    RedrawToolBar();
     return true;
 }
 

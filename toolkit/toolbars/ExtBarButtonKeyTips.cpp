@@ -141,7 +141,7 @@ void CExtBarButton::KeyTipInvokeAction(bool& bContinue)
 void CExtBarButton::KeyTipShow(HDWP* pDefer)
 {
     if (m_pBar != NULL)
-        KeyTipDisplay(true, m_pBar->m_keyTip, pDefer);
+        KeyTipDisplay(true, m_pBar->GetKeyTip(), pDefer);
 }
 
 void CExtBarButton::KeyTipHide()

@@ -513,7 +513,7 @@ bool CExtMenuControlBar::FilterKeyTipKey(UINT nVK, bool bUp)
         return true;
     const HWND self = m_hWnd;
     // A copy: running the completed button clears the bar's own chain.
-    CExtCustomizeCmdKeyTip chain(m_keyTip);
+    CExtCustomizeCmdKeyTip chain(GetKeyTip());
     bool bContinue = false;
     const int index = FindButtonByKeyTip(nVK, chain, true, bContinue);
     if (!::IsWindow(self))
@@ -532,7 +532,7 @@ bool CExtMenuControlBar::FilterKeyTipKey(UINT nVK, bool bUp)
     if (tip != NULL && tip->GetKeyCount() > chain.GetKeyCount())
     {
         SetKeyTip(chain);
-        FilterKeyTips(m_keyTip);
+        FilterKeyTips(GetKeyTip());
         return true;
     }
     if (IsTrackingMode())

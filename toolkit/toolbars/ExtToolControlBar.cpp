@@ -86,13 +86,10 @@ void CExtToolControlBar::RemoveAllButtons()
     ClearIndices();
 }
 
-void CExtToolControlBar::RedrawToolBar(bool bRecalcLayout, bool bForceRecalc)
+void CExtToolControlBar::RedrawToolBar()
 {
-    (void)bForceRecalc;
     if (GetSafeHwnd() == NULL)
         return;
-    if (bRecalcLayout)
-        RequestRecalc();
     Invalidate(TRUE);
     UpdateWindow();
 }

@@ -63,7 +63,8 @@ public:
     virtual bool QueryThemeNcMetrics();
     virtual void RemoveAllButtons();
     virtual int GetButtonsCount() const { return (int)m_buttons.GetSize(); }
-    virtual void RedrawToolBar(bool bRecalcLayout = true, bool bForceRecalc = false);
+    // Repaints the whole bar (erasing) now; lays nothing out (RequestRecalc does).
+    virtual void RedrawToolBar();
     virtual bool LoadToolBar(UINT nResourceID, COLORREF clrTransparent = RGB(192, 192, 192));
     virtual bool InsertButton(int nPos = -1, UINT nCmdID = 0, bool bDoRecalcLayout = true);
     virtual bool InsertSpecButton(int nPos, CExtBarButton* pButton, bool bDoRecalcLayout = true);
@@ -75,8 +76,8 @@ public:
     virtual bool IsKeyTipMode() const { return (m_nOptions & kOptKeyTips) != 0; }
     virtual void SetKeyTipMode(bool on);
     // Keyboard access (ExtBarButtonKeyTips.cpp): the menu bar calls these.
-    const CExtCustomizeCmdKeyTip& GetKeyTip() const { return m_keyTip; }
-    void SetKeyTip(const CExtCustomizeCmdKeyTip& tip) { m_keyTip.AssignFromOther(tip); }
+    virtual const CExtCustomizeCmdKeyTip& GetKeyTip() const { return m_keyTip; }
+    virtual void SetKeyTip(const CExtCustomizeCmdKeyTip& tip) { m_keyTip.AssignFromOther(tip); }
     void ClearKeyTip() { m_keyTip.RemoveAllKeys(); }
     // The first button taking nChar as its next key; -1 when none.
     virtual int FindButtonByKeyTip(DWORD nChar, CExtCustomizeCmdKeyTip& chain, bool bComplete, bool& bContinue);

@@ -925,7 +925,7 @@ void CExtToolControlBar::OnSize(UINT nType, int cx, int cy)
         RecalcButtonPositions();
     else
         RequestRecalc();
-    RedrawToolBar(false);
+    RedrawToolBar();
 }
 
 void CExtToolControlBar::OnWindowPosChanged(WINDOWPOS* lpwndpos)
@@ -939,7 +939,7 @@ void CExtToolControlBar::OnWindowPosChanged(WINDOWPOS* lpwndpos)
     CExtCustomizeSite* site = GetBarCustomizeSite();
     if (movedOrShown && site != NULL && site->IsCustomizeMode())
         site->SetActiveItem(NULL);
-    RedrawToolBar(false);
+    RedrawToolBar();
 }
 
 void CExtToolControlBar::OnTimerReleased(UINT nTimerId)

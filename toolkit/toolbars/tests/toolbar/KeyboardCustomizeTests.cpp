@@ -252,3 +252,96 @@ TEST_F(KeyboardTest, KeyTipsShowUnderTheButtonsNarrowAsKeysAreTypedAndRunTheComp
 }
 
 } // namespace
+
+namespace
+{
+
+// A bar that keeps its key tip chain elsewhere, counts its layouts and the
+// paint messages it gets.
+class CScopedTipBar : public CExtToolControlBar
+{
+public:
+    CExtCustomizeCmdKeyTip m_scoped;
+    int m_nSetKeyTip = 0, m_nLayouts = 0, m_nErase = 0, m_nPaint = 0;
+    const CExtCustomizeCmdKeyTip& GetKeyTip() const override { return m_scoped; }
+    void SetKeyTip(const CExtCustomizeCmdKeyTip& tip) override
+    {
+        m_nSetKeyTip++;
+        m_scoped.AssignFromOther(tip);
+    }
+    void RecalcButtonPositions() override
+    {
+        m_nLayouts++;
+        CExtToolControlBar::RecalcButtonPositions();
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        m_nErase += message == WM_ERASEBKGND;
+        m_nPaint += message == WM_PAINT;
+        return CExtToolControlBar::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST_F(KeyboardTest, ADerivedBarsKeyTipIsTheOneItsButtonsMatchWhenKeyTipsShow)
+{
+    CScopedTipBar* pBar = nullptr;
+    f.makeBar = [&] { return pBar = new CScopedTipBar; };
+    f.Create();
+    f.pFrame->SetForegroundWindow();
+    PumpPending();
+    struct
+    {
+        UINT id;
+        LPCTSTR keys;
+    } const tips[] = {{ID_TB_OPEN, _T("O")}, {ID_TB_CUT, _T("CX")}, {ID_TB_COPY, _T("CP")}};
+    CExtCustomizeCmdTreeNode nodes[3];
+    for (int i = 0; i < 3; i++)
+    {
+        CExtCustomizeCmdKeyTip tip;
+        tip.SetKeyText(tips[i].keys);
+        nodes[i].SetKeyTip(&tip, true);
+        f.Button(tips[i].id)->SetCmdNode(&nodes[i]);
+    }
+    CExtCustomizeCmdKeyTip typed;
+    typed.SetKeyText(_T("C"));
+    CExtToolControlBar* pBase = pBar;
+    pBase->SetKeyTip(typed);
+    EXPECT_EQ(1, pBar->m_nSetKeyTip);
+    EXPECT_STREQ(_T("C"), pBase->GetKeyTip().GetKeyText());
+    EXPECT_EQ(0, pBar->CExtToolControlBar::GetKeyTip().GetKeyCount()) << "the base's own chain stays empty";
+
+    ASSERT_TRUE(pBase->OnKeyboardAccessStart());
+    struct
+    {
+        UINT id;
+        bool shown;
+    } const expect[] = {{ID_TB_OPEN, false}, {ID_TB_CUT, true}, {ID_TB_COPY, true}};
+    for (const auto& e : expect)
+    {
+        CExtPopupKeyTipWnd* pWnd = f.Button(e.id)->KeyTipWndGet();
+        EXPECT_EQ(e.shown, pWnd != nullptr && pWnd->GetSafeHwnd() != NULL) << e.id;
+    }
+    pBase->OnKeyboardAccessEnd();
+    for (const auto& t : tips)
+        f.Button(t.id)->SetCmdNode(NULL);
+}
+
+TEST_F(KeyboardTest, RedrawingTheBarErasesAndPaintsItNowWithoutLayingItOut)
+{
+    CScopedTipBar* pBar = nullptr;
+    f.makeBar = [&] { return pBar = new CScopedTipBar; };
+    f.Create();
+    PumpPending();
+    const CRect rcOpen = f.Button(ID_TB_OPEN)->Rect();
+    pBar->m_nLayouts = pBar->m_nErase = pBar->m_nPaint = 0;
+    // Moved by hand: a re-layout would put it back.
+    f.Button(ID_TB_OPEN)->SetRect(rcOpen + CPoint(3, 0));
+    pBar->RedrawToolBar();
+    EXPECT_EQ(0, pBar->m_nLayouts);
+    EXPECT_EQ(rcOpen + CPoint(3, 0), f.Button(ID_TB_OPEN)->Rect());
+    EXPECT_EQ(1, pBar->m_nPaint) << "painted before the call returns";
+    EXPECT_EQ(1, pBar->m_nErase);
+    EXPECT_FALSE(::GetUpdateRect(pBar->m_hWnd, NULL, FALSE));
+}
+
+} // namespace

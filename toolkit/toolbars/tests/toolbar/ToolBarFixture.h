@@ -8,6 +8,7 @@
 #include <afxpriv.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "../../../bars/tests/FrameTeardown.h"
@@ -86,6 +87,8 @@ struct ToolBarFrame
     CTestBarFrame* pFrame = nullptr;
     CWnd* pPane = nullptr;
     CExtToolControlBar* pBar = nullptr;
+    // Makes the bar when set (a derived bar); a plain tool bar otherwise.
+    std::function<CExtToolControlBar*()> makeBar;
 
     // A frame of the given client width with the test bar docked at the top.
     void Create(int cx = 600, bool bLoad = true)
@@ -97,7 +100,7 @@ struct ToolBarFrame
         ASSERT_TRUE(pPane->Create(NULL, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1, 1), pFrame, AFX_IDW_PANE_FIRST));
         g_CmdManagerHolder->SetupProfile(_T("ToolBarTests"), pFrame->m_hWnd);
         ASSERT_TRUE(CExtControlBar::FrameEnableDocking(pFrame));
-        pBar = new CExtToolControlBar;
+        pBar = makeBar ? makeBar() : new CExtToolControlBar;
         pBar->m_bAutoDelete = TRUE;
         ASSERT_TRUE(pBar->Create(NULL, pFrame, AFX_IDW_TOOLBAR, 0x50002814));
         if (bLoad)
