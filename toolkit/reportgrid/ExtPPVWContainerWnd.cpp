@@ -152,7 +152,11 @@ BOOL CExtPPVW_ContainerWnd::PreTranslateMessage(MSG* pMsg)
 
 void CExtPPVW_ContainerWnd::PaintBackground(CDC& dc, const CRect& rcClient)
 {
-    dc.FillSolidRect(&rcClient, g_PaintManagerHolder->GetColor(1000));
+    // The corner between the scroll bars shows the theme's backdrop of the window around it.
+    CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
+    if (pm->IsInheritedBackgroundEnabled(this) && pm->PaintBarAreaBackground(true, dc, this))
+        return;
+    dc.FillSolidRect(&rcClient, pm->GetColor(1000));
 }
 
 LRESULT CExtPPVW_ContainerWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

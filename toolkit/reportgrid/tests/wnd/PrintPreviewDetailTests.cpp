@@ -279,3 +279,83 @@ TEST_F(PrintPreviewDetails, ClassicMetafilePagesAreRecordedPlayedAndAbandonedToo
     ::DeleteObject(dib);
     grid.stopOnPage = -1;
 }
+
+// The grid's own backdrop as the theme paints it.
+struct Backdrop
+{
+    int width = 0;
+    std::vector<DWORD> pixels;
+    Backdrop(CExtPaintManager* pm, CWnd* wnd)
+    {
+        CRect rc;
+        wnd->GetClientRect(&rc);
+        width = rc.Width();
+        BITMAPINFO bi = {};
+        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), rc.Width(), -rc.Height(), 1, 32, BI_RGB};
+        void* bits = NULL;
+        CDC mem;
+        mem.CreateCompatibleDC(NULL);
+        HBITMAP dib = ::CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+        HGDIOBJ old = ::SelectObject(mem, dib);
+        if (pm->PaintBarAreaBackground(true, mem, wnd))
+        {
+            ::GdiFlush();
+            pixels.assign((const DWORD*)bits, (const DWORD*)bits + rc.Width() * rc.Height());
+        }
+        ::SelectObject(mem, old);
+        ::DeleteObject(dib);
+    }
+    DWORD At(CPoint p) const { return pixels[(size_t)(p.y * width + p.x)] & 0xFFFFFF; }
+};
+
+TEST_F(PrintPreviewDetails, TheCornerBetweenTheScrollBarsShowsTheThemesBackdropOrItsBarColour)
+{
+    struct
+    {
+        CExtPaintManager* pm;
+        bool inherited;
+    } const themes[] = {{new CExtPaintManager, false}, {new CExtPaintManagerOffice2003, true}};
+    for (const auto& theme : themes)
+    {
+        g_PaintManagerHolder.InstallPaintManager(theme.pm);
+        ASSERT_TRUE(grid.DoPrintPreview(true, false));
+        Pump();
+        Host()->OnCmdMsg(CExtPPVW_HostWnd::ID_MAGNIFY, (int)CN_COMMAND, NULL, NULL);
+        Pump();
+        CExtPPVW_ContainerWnd* container = grid.GetPreviewContainer();
+        CScrollBar* horz = container->GetScrollBarCtrl(SB_HORZ);
+        CScrollBar* vert = container->GetScrollBarCtrl(SB_VERT);
+        ASSERT_TRUE(horz != nullptr && vert != nullptr && horz->IsWindowVisible() && vert->IsWindowVisible());
+        CRect rcH, rcV;
+        horz->GetWindowRect(&rcH);
+        vert->GetWindowRect(&rcV);
+        container->ScreenToClient(&rcH);
+        container->ScreenToClient(&rcV);
+        const CRect corner(rcV.left, rcH.top, rcV.right, rcH.bottom);
+        ASSERT_FALSE(corner.IsRectEmpty());
+        // The container lies over the grid's client area, so the two share coordinates.
+        CPoint origin(0, 0);
+        container->ClientToScreen(&origin);
+        grid.ScreenToClient(&origin);
+        ASSERT_EQ(CPoint(0, 0), origin);
+
+        CExtPaintManager* pm = g_PaintManagerHolder.GetPaintManager();
+        const DWORD barColour = pm->GetColor(1000) & 0xFFFFFF;
+        ASSERT_EQ(theme.inherited, pm->IsInheritedBackgroundEnabled(container));
+        const Backdrop backdrop(pm, &grid);
+        const HostPicture picture(container);
+        for (CPoint at : {corner.TopLeft(), corner.CenterPoint(), CPoint(corner.right - 1, corner.bottom - 1)})
+        {
+            if (!theme.inherited)
+            {
+                EXPECT_EQ(barColour, picture.At(at.x, at.y));
+                continue;
+            }
+            ASSERT_FALSE(backdrop.pixels.empty());
+            EXPECT_NE(barColour, backdrop.At(at)) << "the backdrop must differ from the bar colour";
+            EXPECT_EQ(backdrop.At(at), picture.At(at.x, at.y)) << at.x << "," << at.y;
+        }
+        grid.OnEndPrintPreview(NULL, NULL, CPoint(0, 0), Host());
+        Pump();
+    }
+}
