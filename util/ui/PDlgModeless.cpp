@@ -6,12 +6,13 @@ CPDlgModeless::CPDlgModeless() : m_pDlg(new CPDlg), m_nRange(100) {}
 
 CPDlgModeless::~CPDlgModeless()
 {
-    // Destroyed without being hidden first: a hide waits (up to two seconds)
-    // for a window manager to confirm it, and a modeless dialog has no modal
-    // loop to end. Redraw off drops the visible bit without that hide.
+    // Ended and destroyed without a hide: a hide waits (up to two seconds)
+    // for a window manager to confirm it. Redraw off drops the visible bit
+    // first, so the end's own hide finds nothing to hide.
     if (HWND h = m_pDlg->GetLiveWindow())
     {
         ::SendMessage(h, WM_SETREDRAW, FALSE, 0);
+        m_pDlg->EndDialog(2);
         m_pDlg->DestroyWindow();
     }
     delete m_pDlg;

@@ -200,6 +200,8 @@ void CDialog::EndDialog(int nResult)
     m_bClosedByEndDialog = TRUE;
     if (m_nFlags & (WF_MODALLOOP | WF_CONTINUEMODAL))
         EndModalLoop(nResult);
+    else
+        m_nModalResult = nResult; // a modeless dialog keeps its end code too
     ::EndDialog(m_hWnd, nResult);
 }
 

@@ -46,7 +46,9 @@ HWND WaitForWindow(CPDlgThread& owner)
     return h;
 }
 
-// Counts the hides of one window on this thread while it is installed.
+// Counts the hides of one window on this thread while it is installed: the
+// ones carried out (a hide asked of a window already without its visible bit
+// is dropped before it reaches the window manager, and so costs no wait).
 class HideCounter
 {
 public:
@@ -54,26 +56,36 @@ public:
     {
         s_watched = h;
         s_hides = 0;
+        s_endCode = -100;
         m_hook = ::SetWindowsHookEx(WH_CALLWNDPROC, &HideCounter::Hook, NULL, ::GetCurrentThreadId());
     }
     ~HideCounter() { ::UnhookWindowsHookEx(m_hook); }
     static int Hides() { return s_hides; }
+    // The dialog's end code when its window was destroyed; -100 when never ended.
+    static int EndCodeAtDestroy() { return s_endCode; }
 
 private:
     static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
     {
         const CWPSTRUCT* m = reinterpret_cast<const CWPSTRUCT*>(lParam);
-        if (code == HC_ACTION && m->hwnd == s_watched && m->message == WM_WINDOWPOSCHANGING &&
+        if (code == HC_ACTION && m->hwnd == s_watched && m->message == WM_WINDOWPOSCHANGED &&
             (reinterpret_cast<const WINDOWPOS*>(m->lParam)->flags & SWP_HIDEWINDOW))
             ++s_hides;
+        if (code == HC_ACTION && m->hwnd == s_watched && m->message == WM_DESTROY)
+        {
+            CDialog* dlg = DYNAMIC_DOWNCAST(CDialog, CWnd::FromHandlePermanent(m->hwnd));
+            s_endCode = dlg != NULL && dlg->m_bClosedByEndDialog ? dlg->m_nModalResult : -100;
+        }
         return ::CallNextHookEx(NULL, code, wParam, lParam);
     }
     static HWND s_watched;
     static int s_hides;
+    static int s_endCode;
     HHOOK m_hook;
 };
 HWND HideCounter::s_watched = NULL;
 int HideCounter::s_hides = 0;
+int HideCounter::s_endCode = -100;
 
 class ProgressDialog : public testing::Test
 {
@@ -233,6 +245,7 @@ TEST_F(ProgressDialog, TheModelessDialogHasNoCancelAndGoesWithItsOwnerUnhidden)
         hides.reset(new HideCounter(h));
     }
     EXPECT_FALSE(::IsWindow(h));
+    EXPECT_EQ(2, HideCounter::EndCodeAtDestroy()) << "ended with code 2 before the window went";
     // A hide would wait for a window manager to confirm it before the
     // import could go on.
     EXPECT_EQ(0, HideCounter::Hides());
