@@ -96,6 +96,19 @@ BOOL CExtContentExpandWnd::PreCreateWindow(CREATESTRUCT& cs)
     return CWnd::PreCreateWindow(cs);
 }
 
+void CExtContentExpandWnd::PreSubclassWindow()
+{
+    CWnd::PreSubclassWindow();
+    // Activate shapes its own window once it is made.
+    if (IsActive() || m_rgnWnd.m_hObject == NULL)
+        return;
+    // The window owns the region it is given.
+    HRGN shape = ::CreateRectRgn(0, 0, 0, 0);
+    ::CombineRgn(shape, (HRGN)m_rgnWnd.m_hObject, NULL, RGN_COPY);
+    if (::SetWindowRgn(m_hWnd, shape, FALSE) == 0)
+        ::DeleteObject(shape);
+}
+
 // ---------------------------------------------------------------------------
 // Shape
 

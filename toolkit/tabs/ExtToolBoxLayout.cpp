@@ -60,6 +60,9 @@ Item* RowEnd(Item* r, bool visibleOnly)
 
 Item* StepInRow(Item* r, int column, bool visibleOnly)
 {
+    // A list item is a row of its own: the column does not carry into it.
+    if (IsListItem(r))
+        return r;
     for (int i = 0; i < column && !r->Is(Item::kRowEnd); ++i)
     {
         Item* n = Step(r, true, visibleOnly);

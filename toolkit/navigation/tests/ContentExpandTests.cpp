@@ -174,4 +174,21 @@ TEST_F(ContentExpand, DragAndDropOverThePopupGoesToTheOwnersTarget)
     EXPECT_EQ(nullptr, m_popup.m_pRedirect);
     ::OleUninitialize();
 }
+TEST(ContentExpandSubclass, AnInactivePopupGivesASubclassedWindowItsRegion)
+{
+    const HWND hwnd = ::CreateWindowEx(0, _T("STATIC"), _T(""), WS_POPUP, 10, 10, 40, 30, NULL, NULL, NULL, NULL);
+    ASSERT_TRUE(hwnd != NULL);
+    CExtContentExpandWnd popup;
+    ASSERT_FALSE(popup.IsActive());
+    popup.m_rgnWnd.CreateRectRgn(2, 3, 12, 8);
+    ASSERT_TRUE(popup.SubclassWindow(hwnd));
+    HRGN shape = ::CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(SIMPLEREGION, ::GetWindowRgn(hwnd, shape));
+    RECT box = {};
+    ::GetRgnBox(shape, &box);
+    EXPECT_EQ(CRect(2, 3, 12, 8), CRect(box));
+    ::DeleteObject(shape);
+    popup.UnsubclassWindow();
+    ::DestroyWindow(hwnd);
+}
 } // namespace

@@ -144,6 +144,29 @@ TEST_F(ToolBoxTest, RowNavigationKeepsTheColumnOrTakesTheShorterRowsLast)
     EXPECT_EQ(g, g->GetItem(Item::kRow, 1));
 }
 
+TEST_F(ToolBoxTest, RowsCrossingIntoAListGroupLandOnItsEdgeItemWhateverTheColumn)
+{
+    // Three grid items per row (rows 0-2, 3-5), then a list group, then a grid group.
+    Make(CExtToolBoxWnd::kDefaultStyle | CExtToolBoxWnd::kOneSelection, 54);
+    std::vector<Item*> grid = Fill(Group(_T("grid"), false), 6);
+    std::vector<Item*> list = Fill(Group(_T("list")), 3);
+    std::vector<Item*> after = Fill(Group(_T("after"), false), 2);
+    m_box->ItemSelect(grid[0]->m_pParent, false, false);
+    Lay();
+    struct Case
+    {
+        Item* from;
+        int count;
+        Item* to;
+    } const cases[] = {
+        {grid[3], 1, list[0]},  {grid[4], 1, list[0]},  {grid[5], 1, list[0]},
+        {list[0], -1, grid[3]}, {list[2], 1, after[0]}, {after[0], -1, list[2]},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.to, c.from->GetItem(Item::kRow, c.count))
+            << (LPCTSTR)c.from->m_pParent->GetText() << " " << c.from->GetIndexInRow() << " " << c.count;
+}
+
 TEST_F(ToolBoxTest, SelectingAnItemOfAnInactiveGroupActivatesOrExpandsItsGroup)
 {
     for (bool tree : {false, true})
