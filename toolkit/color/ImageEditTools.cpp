@@ -130,7 +130,12 @@ UINT ImageEditToolReason(int tool)
     if (tool >= 62 && tool <= 64)
         return 11 + 3 * (tool - 62);
     if (tool >= IET_SHAPE_FIRST && tool <= 61)
-        return 9 + (tool - IET_SHAPE_FIRST) / 5;
+    {
+        // Each shape kind owns three reasons (outline, outline and fill,
+        // filled); the filled one belongs to tools 62-64 above.
+        int group = (tool - IET_SHAPE_FIRST) / 5;
+        return 9 + group + group / 2;
+    }
     return IER_NONE;
 }
 

@@ -1,6 +1,7 @@
 // The tools on a white 16 x 16 picture: which pixels a short drag changes.
 #include <gtest/gtest.h>
 
+#include "IconEditCommands.h"
 #include "ImageFixture.h"
 
 #include <cmath>
@@ -294,4 +295,43 @@ TEST(ImageEditTools, StampWalkRunsFromStartToEnd)
     std::vector<CPoint> walk = ImageEditStampWalk(CPoint(3, 1), CPoint(0, 0));
     std::vector<CPoint> expected = {CPoint(3, 1), CPoint(2, 1), CPoint(1, 0), CPoint(0, 0)};
     EXPECT_EQ(expected, walk);
+}
+
+TEST(ImageEditTools, EachToolRecordsItsOwnReasonAndUndoText)
+{
+    const struct
+    {
+        int tool;
+        UINT reason;
+        LPCTSTR undo;
+    } cases[] = {
+        {2, 4, _T("&Undo Fill")},
+        {4, 5, _T("&Undo Pencil Drawing")},
+        {9, 6, _T("&Undo Brush Drawing")},
+        {20, 8, _T("&Undo Line Drawing")},
+        {32, 9, _T("&Undo Rectangle Drawing")},
+        {36, 9, _T("&Undo Rectangle Drawing")},
+        {37, 10, _T("&Undo Rectangle Drawing")},
+        {41, 10, _T("&Undo Rectangle Drawing")},
+        {62, 11, _T("&Undo Rectangle Drawing")},
+        {42, 12, _T("&Undo Rounded Rectangle Drawing")},
+        {46, 12, _T("&Undo Rounded Rectangle Drawing")},
+        {47, 13, _T("&Undo Rounded Rectangle Drawing")},
+        {51, 13, _T("&Undo Rounded Rectangle Drawing")},
+        {63, 14, _T("&Undo Rounded Rectangle Drawing")},
+        {52, 15, _T("&Undo Ellipse Drawing")},
+        {56, 15, _T("&Undo Ellipse Drawing")},
+        {57, 16, _T("&Undo Ellipse Drawing")},
+        {61, 16, _T("&Undo Ellipse Drawing")},
+        {64, 17, _T("&Undo Ellipse Drawing")},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.tool);
+        EditorFixture f;
+        f.Drag(c.tool, CPoint(2, 2), CPoint(8, 7), MK_LBUTTON);
+        UINT reason = f.model.GetHistoryReason(-1);
+        EXPECT_EQ(c.reason, reason);
+        EXPECT_EQ(CString(c.undo), IconEditHistoryCommandText(true, IconEditReasonText(reason)));
+    }
 }
