@@ -647,6 +647,45 @@ TEST(RegistryEx, PointsRectsAndLists)
     EXPECT_TRUE(reg.DeleteKey(HKEY_CURRENT_USER, L"Software\\ZvDeviceTests"));
 }
 
+TEST(RegistryEx, AListLargerThanAReadTakesBackIsRefusedAndTheStoredValueKept)
+{
+    CRegistryEx reg(HKEY_CURRENT_USER);
+    ASSERT_TRUE(reg.CreateKey(HKEY_CURRENT_USER, L"Software\\ZvDeviceTests5"));
+    auto stored = [&reg]()
+    {
+        std::vector<BYTE> b(8192);
+        DWORD size = DWORD(b.size()), type = 0;
+        EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExW(reg.key, L"list", nullptr, &type, b.data(), &size));
+        b.resize(size);
+        return b;
+    };
+    // One string of n characters archives as a 2-byte count, a 6-byte header and 2n bytes.
+    CStringList fits;
+    fits.AddTail(CString(L'a', 2044));
+    ASSERT_TRUE(reg.WriteObject(L"list", fits));
+    const std::vector<BYTE> before = stored();
+    ASSERT_EQ(4096u, before.size()) << "the largest value a read takes back";
+    CStringList back;
+    ASSERT_TRUE(reg.ReadObject(L"list", back));
+    ASSERT_EQ(1, back.GetCount());
+    EXPECT_EQ(2044, back.GetHead().GetLength());
+
+    CStringList tooLong, many;
+    tooLong.AddTail(CString(L'b', 2045));
+    for (int i = 0; i < 400; ++i)
+        many.AddTail(CString(L"waypoint"));
+    for (const CStringList* list : {&tooLong, &many})
+    {
+        EXPECT_FALSE(reg.WriteObject(L"list", *list));
+        EXPECT_EQ(ERROR_INVALID_DATA, reg.lastResult);
+        EXPECT_EQ(before, stored()) << "left as it was";
+    }
+    ASSERT_TRUE(reg.ReadObject(L"list", back));
+    EXPECT_EQ(CString(L'a', 2044), back.GetHead());
+    reg.Close();
+    EXPECT_TRUE(reg.DeleteKey(HKEY_CURRENT_USER, L"Software\\ZvDeviceTests5"));
+}
+
 TEST(RegistryEx, StringListIsArchivedAsTheStringArrayIs)
 {
     CRegistryEx reg(HKEY_CURRENT_USER);
