@@ -41,13 +41,10 @@ CSportUser::CSportUser(kivPOI_C* poi)
     ReadGoal();
 }
 
-CSportUser::~CSportUser()
-{
-    // The daily records are the user's alone; its trips stay with the trip
-    // registry, which outlives the user.
-    for (auto& entry : m_DateRecords)
-        delete entry.second;
-}
+// Neither the trips (the trip registry's) nor the daily records are freed:
+// a record lives until the process ends, so a pointer to one stays good
+// after its user is gone or another record took its day.
+CSportUser::~CSportUser() {}
 
 namespace
 {
@@ -171,11 +168,8 @@ void CSportUser::SetDateRecord(CDateRecord* record)
 {
     if (!record)
         return;
-    // A second record of the same day replaces the first, which nobody else holds.
-    CDateRecord*& slot = m_DateRecords[record->GetDayIndex()];
-    if (slot != record)
-        delete slot;
-    slot = record;
+    // A second record of the same day takes the first one's place in the map.
+    m_DateRecords[record->GetDayIndex()] = record;
 }
 
 void CSportUser::SetField(LPCWSTR name, LPCWSTR text)

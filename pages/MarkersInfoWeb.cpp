@@ -174,7 +174,7 @@ void AppendSecondBlock(CString& page)
 }
 
 // The value texts of the ids from a computed comparison.
-void FormatValues(const MarkerInfo& m, CMapStringToString& values)
+void FormatValues(const MarkerInfo_S& m, CMapStringToString& values)
 {
     CUnitFormatter& f = CUnitFormatter::Instance();
     f.m_distanceUnit = GetDistanceUnitSetting();
@@ -225,7 +225,7 @@ CString NextMarkersInfoPageName()
     return name;
 }
 
-CString BuildMarkersInfoJson(const MarkerInfo* info)
+CString BuildMarkersInfoJson(const MarkerInfo_S* info)
 {
     CMapStringToString values;
     for (const wchar_t* id : kIds)

@@ -17,7 +17,7 @@ CString NextMarkersInfoPageName();
 // The 24 texts of the page's ids as a JSON object; placeholders unless
 // info is given. Texts are not HTML-escaped: the page sets them as inner
 // HTML, the same way as it writes its own labels.
-CString BuildMarkersInfoJson(const MarkerInfo* info);
+CString BuildMarkersInfoJson(const MarkerInfo_S* info);
 
 class CMarkersInfoWeb : public CWebBrowser2
 {
@@ -46,7 +46,7 @@ protected:
     CString m_strAddress;
     utString_C m_strStatus;
     bool m_bValid;
-    MarkerInfo m_info;
+    MarkerInfo_S m_info;
     int m_nListener;
     CString m_strPagePath;
 };

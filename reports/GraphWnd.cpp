@@ -70,7 +70,7 @@ int FloorTo(int value, int step)
     return (int)std::floor((double)value / step) * step;
 }
 
-bool GraphMarkerInfo(void* chartWnd, MarkerInfo& info)
+bool GraphMarkerInfo(void* chartWnd, MarkerInfo_S& info)
 {
     return chartWnd != nullptr && static_cast<CGraphWnd*>(chartWnd)->GetMarkerInfo(info);
 }
@@ -443,7 +443,7 @@ void CGraphWnd::BuildScreenPoints(const CRect& plot)
     m_bScreenStale = false;
 }
 
-bool CGraphWnd::GetMarkerInfo(MarkerInfo& info)
+bool CGraphWnd::GetMarkerInfo(MarkerInfo_S& info)
 {
     if (!m_bMarksShown || m_pLine == nullptr)
         return false;
@@ -456,7 +456,7 @@ bool CGraphWnd::GetMarkerInfo(MarkerInfo& info)
     double s1, s2;
     if (p1.wp == nullptr || p2.wp == nullptr || !p1.wp->GetGPSLog(h1, l1, s1) || !p2.wp->GetGPSLog(h2, l2, s2))
         return false;
-    info = MarkerInfo();
+    info = MarkerInfo_S();
     info.time1 = FILETIME{l1, h1};
     info.time2 = FILETIME{l2, h2};
     const int64_t t1 = (int64_t)(((uint64_t)h1 << 32) | l1), t2 = (int64_t)(((uint64_t)h2 << 32) | l2);

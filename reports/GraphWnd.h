@@ -131,7 +131,7 @@ public:
     void SetBannerShown(bool shown);
     // False unless marks are shown, a line is set, both marks find a point
     // and both points have a GPS log record.
-    bool GetMarkerInfo(MarkerInfo& info);
+    bool GetMarkerInfo(MarkerInfo_S& info);
 
     // Rebuilds what is marked stale; painting does it first.
     void EnsureData();

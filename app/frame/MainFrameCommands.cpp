@@ -285,8 +285,15 @@ void CMainFrame::OnImportNvmFile()
     if (GetFrameWindows().RunImportNvmDialog(this, path) != IDOK)
         return;
     BeginWaitCursor();
-    CSportUser::ImportNvmFile(path, CSportDataMgr::GetInstance()->m_pActiveUser, GetDefaultSportTypeSetting());
+    const bool done =
+        CSportUser::ImportNvmFile(path, CSportDataMgr::GetInstance()->m_pActiveUser, GetDefaultSportTypeSetting());
     EndWaitCursor();
+    // A failed import is named with its file; the views have nothing new to show.
+    if (!done)
+    {
+        AfxMessageBox(LoadResString(720) + L"\n" + path, MB_OK | MB_ICONSTOP);
+        return;
+    }
     NotifyKindObj_S imported = {0, nullptr};
     CNotifyCenter::GetInstance()->Notify(NC_NO_SENDER, NC_TRACKS_IMPORTED, &imported);
     NotifyKindObj_S changed = {0, nullptr};

@@ -97,14 +97,16 @@ void CChartWnd::Update()
     m_nCount = CountStatPeriods(m_nPeriodKind, m_nTripTypeFilter, m_StartDate, m_EndDate, m_Trips, m_nFirstIndex);
     delete[] m_pValues;
     m_pValues = nullptr;
-    m_dMaxValue = m_dAverage = 0;
     // Without a project or a user there are no values: the count says so,
     // so that painting never reads past them.
     if (CProjectMgr::g_PrjMgr()->GetProject() == NULL || pUser == NULL)
         m_nCount = 0;
+    else if (m_nCount == 0)
+        return; // no bars: the last scale and unit stay, nothing draws them
     if (m_nCount > 0)
     {
         m_pValues = new double[m_nCount];
+        m_dMaxValue = m_dAverage = 0;
         // The trips of all bars in one pass rather than one filter per bar.
         std::vector<utList_C<CSportTrack>*> buckets;
         if (m_nPeriodKind != STAT_PERIOD_TRIP && m_nValueKind != VALUE_WEIGHT)

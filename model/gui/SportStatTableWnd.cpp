@@ -80,6 +80,9 @@ void CSportStatTableWnd::RebuildColumns()
 {
     if (GetRowCount() > 0 || GetColumnCount(true, true) > 0)
     {
+        // Removing rows leaves the grid's selection ranges as they were:
+        // they would highlight whatever rows come next.
+        ClearSelection(false, false);
         UnregisterAllItems(false);
         UnregisterColumns(NULL, NULL, false);
     }
@@ -123,10 +126,8 @@ void CSportStatTableWnd::FillRow(CExtReportGridItem* pItem, int i, const CString
     CExtReportGridColumn* pDate = pos ? (CExtReportGridColumn*)m_Columns.GetNext(pos) : NULL;
     CExtGridCell* pCell = pDate ? GetItemCell(pDate, pItem, RUNTIME_CLASS(CExtGridCellString), true, true) : NULL;
     if (pCell != NULL)
-    {
         pCell->SetText(sLabel, false);
-        pCell->SetLParam(i);
-    }
+    pItem->SetLParam(i);
     for (const StatColumn& c : kStatColumns)
     {
         if (pos == NULL)

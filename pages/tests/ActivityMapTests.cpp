@@ -22,11 +22,11 @@
 namespace
 {
 // The fake chart: its markers at 1.234 km and 3.5 km, 10 minutes apart.
-bool FakeChartMarkers(void* chart, MarkerInfo& info)
+bool FakeChartMarkers(void* chart, MarkerInfo_S& info)
 {
     if (chart == nullptr)
         return false;
-    info = MarkerInfo{};
+    info = MarkerInfo_S{};
     const ULONGLONG t1 = kBaseTime, t2 = kBaseTime + 600 * kSecond;
     info.time1 = {(DWORD)t1, (DWORD)(t1 >> 32)};
     info.time2 = {(DWORD)t2, (DWORD)(t2 >> 32)};

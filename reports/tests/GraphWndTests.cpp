@@ -207,7 +207,7 @@ TEST_F(Graph, MarkerInfoComparesTheTwoMarkedPoints)
         Line({P(0, 0, 10, 100), P(0.1, 30, 20, 130), P(0.2, 59, 30, 145), P(0.3, 60, 40, 150), P(0.4, 60.5, 50, 160)}),
         false);
     graph.SetTimeAxis();
-    MarkerInfo info;
+    MarkerInfo_S info;
     EXPECT_FALSE(graph.GetMarkerInfo(info)) << "marks hidden";
     graph.SetMarksShown(true);
     struct Case
@@ -255,7 +255,7 @@ TEST_F(Graph, MarkerInfoComparesTheTwoMarkedPoints)
     // The seam answers for a graph window given as the notification's data.
     graph.m_nMark[0] = 0;
     graph.m_nMark[1] = 60;
-    MarkerInfo viaSeam;
+    MarkerInfo_S viaSeam;
     ASSERT_TRUE(GetChartMarkerInfo(&graph, viaSeam));
     EXPECT_EQ(600000000, viaSeam.timeDiff);
     EXPECT_EQ(0u, viaSeam.time1.dwHighDateTime >> 31);
@@ -285,7 +285,7 @@ TEST_F(Graph, EmptyAndSinglePointLinesDrawAnEmptyPlot)
         EXPECT_EQ(RGB(220, 220, 226), dib.Px(200, 250));
         graph.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(200, 150));
         graph.SetMarksShown(true);
-        MarkerInfo info;
+        MarkerInfo_S info;
         EXPECT_EQ(n == 1, graph.GetMarkerInfo(info)) << n;
         graph.SetMarksShown(false);
     }

@@ -341,7 +341,7 @@ void CGoogleMapBrowser::SendEditLine(kivLine_C* pLine)
     CallPage(L"onEditLine", {CString(record.GetText())});
 }
 
-void CGoogleMapBrowser::SendMarkerInfo(const MarkerInfo& info)
+void CGoogleMapBrowser::SendMarkerInfo(const MarkerInfo_S& info)
 {
     if (!m_bEnableGraphMarker)
         return;

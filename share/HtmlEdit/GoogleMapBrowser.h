@@ -45,7 +45,7 @@ public:
     void SendZoomTo(const kivGeoPoint_C& point, int nZoom);
     void SendPosition(double dLatitude, double dLongitude);
     void SendEditLine(kivLine_C* pLine);
-    void SendMarkerInfo(const MarkerInfo& info);
+    void SendMarkerInfo(const MarkerInfo_S& info);
 
     static int GetMapLanguageIndex();
     static CString GetLanguageScript();
@@ -59,7 +59,7 @@ public:
     bool m_bTrackEditEvents;
     int m_nMapType;
     bool m_bMarkerInfoValid;
-    MarkerInfo m_MarkerInfo;
+    MarkerInfo_S m_MarkerInfo;
     CSportTrack* m_pTrack;
     utList_C<CSportTrack> m_TrackList;
     utList_C<CCustomer> m_CustomerList;

@@ -21,7 +21,7 @@ ITripPlayPanel* GetTripPlayPanel()
     return g_pfnGetTripPlayPanel ? g_pfnGetTripPlayPanel() : nullptr;
 }
 
-bool GetChartMarkerInfo(void* chartWnd, MarkerInfo& info)
+bool GetChartMarkerInfo(void* chartWnd, MarkerInfo_S& info)
 {
     return g_pfnGetMarkerInfo ? g_pfnGetMarkerInfo(chartWnd, info) : false;
 }

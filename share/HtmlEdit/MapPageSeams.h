@@ -52,7 +52,7 @@ ITripPlayPanel* GetTripPlayPanel();
 
 // The graph window's comparison of its two marks, as it fills it; the map
 // page and the trip page's marker view read it.
-struct MarkerInfo
+struct MarkerInfo_S
 {
     FILETIME time1 = {}, time2 = {}; // UTC
     int64_t timeDiff = 0;            // 100-ns units, positive
@@ -73,6 +73,6 @@ struct MarkerInfo
 // chartWnd: the graph window that notification 1011 names. False when it
 // shows no marks, has no data or a mark has no point; the graph window
 // installs the function, and without it no chart has marks.
-typedef bool (*GetMarkerInfo_F)(void* chartWnd, MarkerInfo& info);
+typedef bool (*GetMarkerInfo_F)(void* chartWnd, MarkerInfo_S& info);
 extern GetMarkerInfo_F g_pfnGetMarkerInfo;
-bool GetChartMarkerInfo(void* chartWnd, MarkerInfo& info);
+bool GetChartMarkerInfo(void* chartWnd, MarkerInfo_S& info);

@@ -30,6 +30,12 @@
 #include "ZentrovaApp.h"
 #include "menus/PopupMenuWnd.h"
 
+#include <minizip/zip.h>
+// After zip.h, whose macros it uses.
+#include <minizip/iowin32.h>
+
+#include "../../../model/tests/trip/TripTestUtil.h"
+
 namespace
 {
 
@@ -529,6 +535,19 @@ CString ResText(UINT id)
     return text;
 }
 
+// The texts of a box's children, one after another.
+CString TextsOf(HWND box)
+{
+    CString all;
+    for (HWND c = ::GetWindow(box, GW_CHILD); c != NULL; c = ::GetWindow(c, GW_HWNDNEXT))
+    {
+        wchar_t text[1024] = {};
+        ::GetWindowTextW(c, text, 1024);
+        all += text;
+    }
+    return all;
+}
+
 std::wstring ReadUtf16File(const CString& path)
 {
     HANDLE file = ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
@@ -844,8 +863,64 @@ TEST_F(OptionsDlgTest, TheGripperAndTheRadiosStandOnTheDialogsBackground)
         IDCANCEL);
 }
 
-TEST_F(FrameCommandsTest, ImportNvmFileAnnouncesTheImportAfterTheImportDialogsOk)
+namespace
 {
+// A workspace of its own with the user "Driver", and a packed trip of one
+// line made in it.
+class PackedTripWorkspace : public WorkspaceTest
+{
+public:
+    void TestBody() override {}
+    void Open()
+    {
+        m_before = CSportDataMgr::GetInstance()->m_strWorkspace;
+        SetUp();
+        m_dm->m_pActiveUser = m_user;
+    }
+    // The pages of later frames write into the data manager's folder: not
+    // into this one, which goes with the test.
+    void Close()
+    {
+        TearDown();
+        m_dm->m_strWorkspace = m_before;
+    }
+    CSportUser* User() const { return m_user; }
+    bool Pack(const CString& zipPath)
+    {
+        CString file;
+        kivProject_C* project = NewTrackFile(file);
+        if (project == nullptr || AddLine(project, L"Packed", Straight(40, 0.1, 10, 36.0)) == nullptr)
+            return false;
+        SaveTrackFiles();
+        const CString folder = CombinePath(Workspace(), file, false);
+        zlib_filefunc64_def io;
+        fill_win32_filefunc64W(&io);
+        zipFile zip = zipOpen2_64(zipPath, APPEND_STATUS_CREATE, nullptr, &io);
+        bool ok = zip != nullptr;
+        for (const char* name : {"nvuser.nvx", "nvuser.poi"})
+        {
+            CFile in;
+            ok = ok && in.Open(folder + L"\\" + CString(name), CFile::modeRead | CFile::shareDenyNone);
+            std::string bytes(ok ? (size_t)in.GetLength() : 0, '\0');
+            ok = ok && in.Read(&bytes[0], (UINT)bytes.size()) == bytes.size();
+            zip_fileinfo info = {};
+            ok = ok && zipOpenNewFileInZip64(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                             Z_DEFAULT_COMPRESSION, 0) == ZIP_OK;
+            ok = ok && zipWriteInFileInZip(zip, bytes.data(), (unsigned)bytes.size()) == ZIP_OK;
+            ok = ok && zipCloseFileInZip(zip) == ZIP_OK;
+        }
+        return zip != nullptr && zipClose(zip, nullptr) == ZIP_OK && ok;
+    }
+
+private:
+    CString m_before;
+};
+} // namespace
+
+TEST_F(FrameCommandsTest, ImportNvmFileNamesAFileItCannotImportAndAnnouncesNothing)
+{
+    PackedTripWorkspace workspace;
+    workspace.Open();
     NotifyCounter imported(NC_TRACKS_IMPORTED), changed(NC_TRACKS_CHANGED);
     // Cancelling the file dialog ends the command.
     RunAnswering([&] { Command(32799); }, {{L"nvm File(*.nvm)", IDCANCEL}});
@@ -860,24 +935,50 @@ TEST_F(FrameCommandsTest, ImportNvmFileAnnouncesTheImportAfterTheImportDialogsOk
     m_frame->MoveWindow(150, 120, 900, 700);
     HWND owner = NULL;
     POINT centre = {}, frameCentre = {};
-    const std::vector<CString> met = RunAnswering([&] { Command(32799); }, {{L"nvm File(*.nvm)", IDOK,
-                                                                             [&](HWND dialog)
-                                                                             {
-                                                                                 owner = ::GetWindow(dialog, GW_OWNER);
-                                                                                 centre = CentreOf(dialog);
-                                                                                 frameCentre =
-                                                                                     CentreOf(m_frame->m_hWnd);
-                                                                                 ::SetDlgItemTextW(dialog, 1148, file);
-                                                                             }}});
-    ASSERT_EQ(1u, met.size());
+    CString named;
+    const std::vector<CString> met =
+        RunAnswering([&] { Command(32799); }, {{L"nvm File(*.nvm)", IDOK,
+                                                [&](HWND dialog)
+                                                {
+                                                    owner = ::GetWindow(dialog, GW_OWNER);
+                                                    centre = CentreOf(dialog);
+                                                    frameCentre = CentreOf(m_frame->m_hWnd);
+                                                    ::SetDlgItemTextW(dialog, 1148, file);
+                                                }},
+                                               {ResText(720), IDOK, [&](HWND box) { named = TextsOf(box); }}});
+    ASSERT_EQ(2u, met.size());
     EXPECT_EQ(m_frame->m_hWnd, owner);
     EXPECT_LE(abs(centre.x - frameCentre.x), 2) << centre.x << " " << frameCentre.x;
     EXPECT_LE(abs(centre.y - frameCentre.y), 2) << centre.y << " " << frameCentre.y;
     ASSERT_EQ(1u, g_windows.calls.size());
     EXPECT_EQ(0, g_windows.calls[0].Left(4).Compare(L"nvm:"));
     EXPECT_EQ(0, file.CompareNoCase(g_windows.calls[0].Mid(4))) << (LPCWSTR)g_windows.calls[0];
+    // Not an archive: the box names the file, and nothing is announced.
+    EXPECT_NE(-1, named.Find(ResText(720) + L"\n")) << (LPCWSTR)named;
+    EXPECT_NE(-1, named.Find(L"trips.nvm")) << (LPCWSTR)named;
+    EXPECT_EQ(0, imported.count);
+    EXPECT_EQ(0, changed.count);
+    EXPECT_EQ(0, workspace.User()->GetTrackCount());
+    workspace.Close();
+}
+
+TEST_F(FrameCommandsTest, ImportNvmFileAnnouncesAnImportedTripWithoutABox)
+{
+    PackedTripWorkspace workspace;
+    workspace.Open();
+    const CString file = CString(g_root.c_str()) + L"packed.nvm";
+    ASSERT_TRUE(workspace.Pack(file));
+    NotifyCounter imported(NC_TRACKS_IMPORTED), changed(NC_TRACKS_CHANGED);
+    const std::vector<CString> met =
+        RunAnswering([&] { Command(32799); },
+                     {{L"nvm File(*.nvm)", IDOK, [&](HWND dialog) { ::SetDlgItemTextW(dialog, 1148, file); }},
+                      {ResText(720), IDOK}});
+    EXPECT_EQ(1u, met.size()) << "no error box";
+    ASSERT_EQ(1, workspace.User()->GetTrackCount());
+    EXPECT_EQ(CString(L"TrackFile_2"), workspace.User()->GetTracks().GetHead()->GetTrackFile());
     EXPECT_EQ(1, imported.count);
     EXPECT_EQ(1, changed.count);
+    workspace.Close();
 }
 
 TEST_F(FrameCommandsTest, TheFolderBrowserOpensAtTheStartingFolderAndReturnsTheChoice)

@@ -94,7 +94,6 @@ TEST_F(Chart, BarsPerPeriodKindAndValueKind)
         {STAT_PERIOD_MONTH, 7, {2024, 2, 1}, {2024, 4, 30}, 0, {0, 3, 0}},
         {STAT_PERIOD_TRIP, 7, {2024, 3, 1}, {2024, 3, 31}, 8, {1, 1, 1, 1}},
         {STAT_PERIOD_TRIP, 0, {2024, 4, 1}, {2024, 4, 30}, 8, {tripKm}},
-        {STAT_PERIOD_DAY, 7, {2024, 3, 9}, {2024, 3, 7}, 8, {}},
     };
     for (const Case& k : cases)
     {
@@ -111,6 +110,46 @@ TEST_F(Chart, BarsPerPeriodKindAndValueKind)
         EXPECT_NEAR(n ? sum / n : 0, chart.m_dAverage, 1e-9);
         EXPECT_NEAR(max, chart.m_dMaxValue, 1e-9);
     }
+}
+
+// A range without bars ends the update: the scale and unit of the last
+// bars stay as they were (nothing draws them), while the values go.
+TEST_F(Chart, ARangeWithoutBarsKeepsTheLastScaleAndUnit)
+{
+    Run(STAT_PERIOD_DAY, CChartWnd::VALUE_TOTAL_TIME, {2024, 3, 7}, {2024, 3, 8});
+    ASSERT_EQ(2, chart.m_nCount);
+    const double max = chart.m_dMaxValue, average = chart.m_dAverage, step = chart.m_dStep;
+    ASSERT_GT(max, 0);
+    ASSERT_EQ(CString(L"hr:min"), chart.m_strUnit);
+
+    struct Case
+    {
+        int period;
+        CSportDate from, to;
+    } cases[] = {{STAT_PERIOD_DAY, {2024, 3, 9}, {2024, 3, 7}},
+                 {STAT_PERIOD_MONTH, {2024, 5, 1}, {2024, 3, 1}},
+                 {STAT_PERIOD_TRIP, {2024, 5, 1}, {2024, 5, 31}}};
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.period);
+        Run(k.period, 7, k.from, k.to);
+        EXPECT_EQ(0, chart.m_nCount);
+        EXPECT_EQ(nullptr, chart.m_pValues);
+        EXPECT_EQ(max, chart.m_dMaxValue);
+        EXPECT_EQ(average, chart.m_dAverage);
+        EXPECT_EQ(step, chart.m_dStep);
+        EXPECT_EQ(CString(L"hr:min"), chart.m_strUnit) << "not the unit of the count";
+    }
+    Create(400, 300);
+    PaintDib dib(400, 300, RGB(1, 2, 3));
+    Print(dib);
+    EXPECT_EQ(RGB(1, 2, 3), dib.Px(200, 150)) << "no bars: nothing drawn";
+
+    // The next range with bars takes its own scale and unit.
+    Run(STAT_PERIOD_DAY, 7, {2024, 3, 6}, {2024, 3, 9});
+    EXPECT_EQ(2, chart.m_dMaxValue);
+    EXPECT_EQ(1, chart.m_dStep);
+    EXPECT_EQ(CString(L"#"), chart.m_strUnit);
 }
 
 TEST_F(Chart, WeightIsTheMeanOfTheDailyRecordsOfTheSpan)

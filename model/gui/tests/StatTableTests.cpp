@@ -187,3 +187,53 @@ TEST_F(StatTable, TheHeaderMenuSortsTheTable)
     table.SendMessage(WM_COMMAND, 30454);
     EXPECT_EQ((std::vector<std::wstring>{L"2024/3/8", L"2024/3/7"}), Labels());
 }
+
+// A selection made in the last table must not highlight the rows of the next
+// one; each row carries its period index for whoever reads the rows back.
+TEST_F(StatTable, ARebuildClearsTheSelectionAndEachRowCarriesItsPeriodIndex)
+{
+    auto capture = [&](PaintDib& dib)
+    {
+        table.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        PaintTestPump();
+        CClientDC dc(&table);
+        dib.dc().BitBlt(0, 0, dib.width(), dib.height(), &dc, 0, 0, SRCCOPY);
+    };
+    auto differing = [](PaintDib& one, PaintDib& two)
+    {
+        int n = 0;
+        for (int y = 0; y < one.height(); y++)
+            for (int x = 0; x < one.width(); x++)
+                n += one.Px(x, y) != two.Px(x, y);
+        return n;
+    };
+    CRect client;
+    table.GetClientRect(&client);
+    PaintDib plain(client.Width(), client.Height()), selected(client.Width(), client.Height()),
+        rebuilt(client.Width(), client.Height());
+
+    // Day mode, 03-06 to 03-09: rows for the 7th (period 1) and the 8th (period 2).
+    Run(CSportStatTableWnd::PERIOD_DAY, {2024, 3, 6}, {2024, 3, 9});
+    capture(plain);
+    ASSERT_EQ(2, table.CExtGridWnd::GetRowCount());
+    ASSERT_TRUE(table.SelectRange(CRect(0, 0, 9, 1), true, false, false));
+    ASSERT_TRUE(table.IsCellSelected(3, 1));
+    capture(selected);
+    EXPECT_GT(differing(plain, selected), 0) << "the selection shows before the rebuild";
+
+    Run(CSportStatTableWnd::PERIOD_DAY, {2024, 3, 6}, {2024, 3, 9});
+    EXPECT_EQ(0, table.GetSelectionRegionCount());
+    for (LONG r = 0; r < 2; r++)
+        for (LONG c = 0; c < 10; c++)
+            EXPECT_FALSE(table.IsCellSelectedForPaint(c, r)) << c << " " << r;
+    capture(rebuilt);
+    EXPECT_EQ(0, differing(plain, rebuilt)) << "the rebuilt table looks as one never selected";
+
+    const LPARAM indexes[] = {1, 2};
+    for (LONG r = 0; r < 2; r++)
+        EXPECT_EQ(indexes[r], table.GetItemAtRow(r)->GetLParam()) << r;
+    // Trip mode counts the trips.
+    Run(CSportStatTableWnd::PERIOD_TRIP, {2024, 3, 1}, {2024, 3, 31});
+    for (LONG r = 0; r < 4; r++)
+        EXPECT_EQ(r, table.GetItemAtRow(r)->GetLParam()) << r;
+}

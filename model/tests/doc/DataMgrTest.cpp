@@ -475,21 +475,32 @@ TEST_F(DocumentTest, CustomersNearATrackAndRemoval)
     delete first;
 }
 
-TEST_F(DocumentTest, AUserFreesItsDailyRecordsAndKeepsOnlyOnePerDay)
+// One record per day in the map; a record that lost its day, or whose user
+// is gone, is still the record it was for whoever holds it.
+TEST_F(DocumentTest, ADailyRecordOutlivesItsPlaceInTheMapAndItsUser)
 {
     CSportUser* user = UserNamed(L"Driver");
     ASSERT_TRUE(user);
     CDateRecord* first = user->GetDateRecord(2023, 5, 1);
+    first->m_dWeight = 71;
     CDateRecord* twin = new CDateRecord(user, 2023, 5, 1);
+    twin->m_dWeight = 72;
     freedwatch::Watch(first);
     freedwatch::Watch(twin);
     user->SetDateRecord(twin);
-    EXPECT_TRUE(freedwatch::Freed(first)) << "the replaced record of the day";
     EXPECT_EQ(twin, user->GetDateRecord(2023, 5, 1));
+    EXPECT_EQ(1u, user->GetDateRecords().count(GetDayIndex(2023, 5, 1)));
+    EXPECT_FALSE(freedwatch::Freed(first)) << "the replaced record of the day";
+    double weight = 0;
+    EXPECT_TRUE(first->GetWeight(weight));
+    EXPECT_EQ(71, weight);
     user->SetDateRecord(twin);
-    EXPECT_FALSE(freedwatch::Freed(twin)) << "entered again, still in use";
+    EXPECT_EQ(twin, user->GetDateRecord(2023, 5, 1));
     m_dm->CloseWorkspace();
-    EXPECT_TRUE(freedwatch::Freed(twin)) << "with its user";
+    EXPECT_FALSE(freedwatch::Freed(twin)) << "its user is gone";
+    EXPECT_TRUE(twin->GetWeight(weight));
+    EXPECT_EQ(72, weight);
+    ASSERT_EQ(0, m_dm->SetWorkspace(m_dir.Path()));
 }
 
 TEST_F(DocumentTest, NewCustomerWithoutProjectHasNoPOI)

@@ -388,3 +388,96 @@ TEST_F(UserLogTest, TripDatesAndProfileFields)
     EXPECT_EQ(m_user->m_strRegNum, CString(L"AB-123"));
     EXPECT_EQ(m_user->GetField(L"UserFieldRegNum"), CString(L"AB-123"));
 }
+
+namespace
+{
+struTrackFilter OnDay(int y, int m, int d)
+{
+    struTrackFilter f = {};
+    f.bByDay = 1;
+    f.nYear = y, f.nMonth = m, f.nDay = d;
+    return f;
+}
+struTrackFilter Between(int y1, int m1, int d1, int y2, int m2, int d2)
+{
+    struTrackFilter f = {};
+    f.bByRange = 1;
+    f.nFromYear = y1, f.nFromMonth = m1, f.nFromDay = d1;
+    f.nToYear = y2, f.nToMonth = m2, f.nToDay = d2;
+    return f;
+}
+struTrackFilter OfPurposes(std::vector<int> purposes, struTrackFilter f = {})
+{
+    f.bByPurpose = 1;
+    for (int p : purposes)
+        f.bPurpose[p] = 1;
+    return f;
+}
+} // namespace
+
+// The trips come out in start order whatever order they were added in; each
+// stage keeps only its trips, both ends of a range included.
+TEST_F(UserLogTest, FilterTracksSortsTheTripsAndAppliesEachStage)
+{
+    const double kDay = 86400;
+    auto trip = [&](LPCWSTR name, double start, int purpose)
+    {
+        CSportTrack* t = MakeTrip(name, Straight(3, 1.0, 60, 60, start), purpose);
+        EXPECT_NE(nullptr, t);
+        return t;
+    };
+    // Added out of order: D 03-10, B 03-08 10:00 (purpose 4), C 03-09, A 03-08 08:00.
+    trip(L"D", 3 * kDay, 0);
+    CSportTrack* b = trip(L"B", kDay + 2 * 3600, 4);
+    trip(L"C", 2 * kDay, 0);
+    CSportTrack* a = trip(L"A", kDay, 0);
+    auto names = [&](const struTrackFilter& f)
+    {
+        utList_C<CSportTrack> out;
+        m_user->FilterTracks(f, out, false);
+        std::wstring s;
+        for (utListNode_S* pos = out.GetHeadPosition(); pos;)
+            s += (LPCWSTR)utList_C<CSportTrack>::GetNext(pos)->GetName();
+        return s;
+    };
+    struct Case
+    {
+        const char* what;
+        struTrackFilter filter;
+        std::wstring expected;
+    } cases[] = {
+        {"no stage", {}, L"ABCD"},
+        {"one day", OnDay(2024, 3, 8), L"AB"},
+        {"a day without trips", OnDay(2024, 3, 11), L""},
+        {"a range of one day", Between(2024, 3, 9, 2024, 3, 9), L"C"},
+        {"a reversed range", Between(2024, 3, 10, 2024, 3, 8), L""},
+        {"both ends included", Between(2024, 3, 8, 2024, 3, 10), L"ABCD"},
+        {"across a year", Between(2023, 12, 31, 2024, 3, 9), L"ABC"},
+        {"one purpose", OfPurposes({4}), L"B"},
+        {"no purpose allowed", OfPurposes({}), L""},
+        {"day and purpose", OfPurposes({0}, OnDay(2024, 3, 8)), L"A"},
+        {"range and purposes", OfPurposes({0, 4}, Between(2024, 3, 8, 2024, 3, 9)), L"ABC"},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(k.expected, names(k.filter)) << k.what;
+
+    // The count includes what the list held before.
+    utList_C<CSportTrack> out;
+    out.AddTail(b);
+    EXPECT_EQ(3, m_user->FilterTracks(OnDay(2024, 3, 8), out, false));
+
+    // A trip that starts before all others comes first at the next filter.
+    trip(L"Z", 0, 0);
+    EXPECT_EQ(L"ZABCD", names({}));
+
+    // Removing unlinks one entry of the trip; an absent trip changes nothing.
+    m_user->RemoveTrack(b);
+    EXPECT_EQ(L"ZACD", names({}));
+    m_user->RemoveTrack(b);
+    EXPECT_EQ(L"ZACD", names({}));
+    m_user->AddTrack(a);
+    EXPECT_EQ(L"ZAACD", names({}));
+    m_user->RemoveTrack(a);
+    EXPECT_EQ(L"ZACD", names({}));
+    EXPECT_EQ(4, m_user->GetTrackCount());
+}

@@ -413,7 +413,7 @@ TEST_F(TripCommandTest, NotificationsBecomePageCalls)
 
 TEST_F(TripCommandTest, ChartMarksReachThePageInTheChosenDistanceUnit)
 {
-    static MarkerInfo s_info;
+    static MarkerInfo_S s_info;
     const int64_t t1 = 133542720000000000LL + 3723LL * 10000000LL; // 08:00:00 UTC + 1:02:03
     const int64_t t2 = t1 + 600LL * 10000000LL;
     s_info.time1 = {DWORD(t1), DWORD(t1 >> 32)};
@@ -428,7 +428,7 @@ TEST_F(TripCommandTest, ChartMarksReachThePageInTheChosenDistanceUnit)
     s_info.longitude1 = 8.2;
     s_info.latitude2 = 47.3;
     s_info.longitude2 = 8.4;
-    g_pfnGetMarkerInfo = [](void* chart, MarkerInfo& info)
+    g_pfnGetMarkerInfo = [](void* chart, MarkerInfo_S& info)
     {
         if (chart != &s_info)
             return false;
@@ -475,7 +475,7 @@ TEST_F(TripCommandTest, ChartMarksReachThePageInTheChosenDistanceUnit)
     }
 
     // A chart without marks: nothing is sent and the state says so.
-    MarkerInfo none;
+    MarkerInfo_S none;
     zvweb::ClearRecord();
     NotifyChartMarkers(NC_NO_SENDER, &none);
     EXPECT_FALSE(map.m_bMarkerInfoValid);
