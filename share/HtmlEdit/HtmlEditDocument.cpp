@@ -66,6 +66,9 @@ void cHtmlDocument::Attach(Document* doc, HtmlEditOwner* owner)
     m_owner = doc ? owner : nullptr;
     m_node = doc ? doc->HtmlElement() : nullptr;
     m_defaultFontPx = -1;
+    // A save as run with the dialog asks the user for the file.
+    if (doc)
+        doc->SetSavePrompt([](std::wstring& path) { return cMisc::PromptSavePath(path); });
 }
 
 int cHtmlDocument::GetElementsByTagName(const CString& tag, HtmlEditDom::cHtmlCollection& out) const
@@ -144,28 +147,45 @@ bool cHtmlDocument::GetDesignMode() const
     return m_doc && EqualNoCase(m_doc->DesignMode(), L"On");
 }
 
-bool cHtmlDocument::ExecCommand(int command, const VARIANT& value, bool /*showUi*/)
+bool cHtmlDocument::ExecCommand(int command, const VARIANT& value, bool showUi)
 {
     if (command == kFontSizePxCmd)
         return value.vt == VT_I4 && SetFontSizePx(value.lVal);
-    return m_doc && m_doc->Exec(command, TextToModel(VariantToString(value)));
+    if (!m_doc)
+        return false;
+    const std::wstring text = TextToModel(VariantToString(value));
+    return m_doc->Exec(command, showUi ? ExecDoDefault : ExecDontPromptUser, &text, nullptr);
 }
 
 bool cHtmlDocument::QueryValue(int command, VARIANT& out)
 {
-    if (command != kFontSizePxCmd)
-        return false; // the model answers no value queries
+    if (command == kFontSizePxCmd)
+    {
+        VariantClear(&out);
+        out.vt = VT_I4;
+        out.lVal = GetFontSizePx();
+        return true;
+    }
+    CommandValue value;
+    if (!m_doc || !m_doc->Exec(command, ExecDoDefault, nullptr, &value))
+        return false;
     VariantClear(&out);
-    out.vt = VT_I4;
-    out.lVal = GetFontSizePx();
+    if (value.kind == CommandValue::Int)
+    {
+        out.vt = VT_I4;
+        out.lVal = value.number;
+    }
+    else if (value.kind == CommandValue::Bool)
+    {
+        out.vt = VT_BOOL;
+        out.boolVal = value.number ? VARIANT_TRUE : VARIANT_FALSE;
+    }
     return true;
 }
 
 int cHtmlDocument::QueryStatus(int command) const
 {
-    // The commands the document model runs are supported and enabled.
-    static const int kModelCmds[] = {kFontSizeCmd, kPasteCmd, kSaveAsCmd, kHorizontalRuleCmd};
-    return m_doc && std::count(std::begin(kModelCmds), std::end(kModelCmds), command) ? 3 : 0;
+    return m_doc ? m_doc->QueryStatus(command) : 0;
 }
 
 cHtmlElement cHtmlDocument::GetSelection(bool caretIsEnough) const

@@ -33,6 +33,10 @@ protected:
 // window); tests install their own.
 using HtmlEditMessageFn = int (*)(HWND owner, const CString& text, const CString& caption, UINT flags);
 HtmlEditMessageFn SetHtmlEditMessageFn(HtmlEditMessageFn fn); // returns the previous one; null restores the default
+// The same for the save dialog of a save as: the default is the system's
+// Save As dialog; the path in is the one proposed, out the one chosen.
+using HtmlEditSavePromptFn = bool (*)(HWND owner, std::wstring& path);
+HtmlEditSavePromptFn SetHtmlEditSavePromptFn(HtmlEditSavePromptFn fn);
 
 struct HtmlEditDom
 {
@@ -56,6 +60,9 @@ struct HtmlEditDom
         static void RegWriteDword(HKEY root, const CString& subKey, const CString& name, DWORD value);
         static void SetMessageOwner(HWND owner);
         static int ShowMessage(const CString& text, const CString& caption, UINT flags);
+        // The save dialog of a save as, owned like the message boxes and
+        // opened on `path`; false when cancelled.
+        static bool PromptSavePath(std::wstring& path);
     };
 
     class cHtmlDomNode : public cMisc

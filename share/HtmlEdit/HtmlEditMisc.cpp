@@ -2,6 +2,8 @@
 // registry writers and the editor's message boxes.
 #include "HtmlEditDom.h"
 
+#include <commdlg.h>
+
 namespace
 {
 
@@ -14,7 +16,37 @@ int DefaultMessage(HWND owner, const CString& text, const CString& caption, UINT
 
 HtmlEditMessageFn g_messageFn = DefaultMessage;
 
+bool DefaultSavePrompt(HWND owner, std::wstring& path)
+{
+    wchar_t file[MAX_PATH] = {};
+    lstrcpynW(file, path.c_str(), MAX_PATH);
+    OPENFILENAMEW ofn = {};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = owner;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = MAX_PATH;
+    ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
+    if (!GetSaveFileNameW(&ofn))
+        return false;
+    path = file;
+    return true;
+}
+
+HtmlEditSavePromptFn g_savePromptFn = DefaultSavePrompt;
+
 } // namespace
+
+HtmlEditSavePromptFn SetHtmlEditSavePromptFn(HtmlEditSavePromptFn fn)
+{
+    HtmlEditSavePromptFn old = g_savePromptFn;
+    g_savePromptFn = fn ? fn : DefaultSavePrompt;
+    return old;
+}
+
+bool HtmlEditDom::cMisc::PromptSavePath(std::wstring& path)
+{
+    return g_savePromptFn(g_messageOwner, path);
+}
 
 HtmlEditMessageFn SetHtmlEditMessageFn(HtmlEditMessageFn fn)
 {

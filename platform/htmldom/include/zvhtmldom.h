@@ -14,6 +14,7 @@
 // it stands in for.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -152,6 +153,36 @@ struct Selection
     int end = 0;
 };
 
+// The browser's execution options and command flags, by their values.
+enum ExecOption
+{
+    ExecDoDefault = 0,
+    ExecPromptUser = 1,
+    ExecDontPromptUser = 2
+};
+enum CommandFlags
+{
+    CmdSupported = 1,
+    CmdEnabled = 2,
+    CmdLatched = 4,
+    CmdNinched = 8
+};
+
+// The value a command answers.
+struct CommandValue
+{
+    enum Kind
+    {
+        Empty,
+        Int,
+        Bool
+    } kind = Empty;
+    int number = 0; // Int; Bool: 0 or 1
+};
+
+// Asked for the file of a save as; false when the user cancels.
+using SavePrompt = std::function<bool(std::wstring& path)>;
+
 class Document
 {
 public:
@@ -185,20 +216,37 @@ public:
     NodePtr RangeParent() const;
     bool pasteHTML(const std::wstring& html); // over the text range
 
-    // Editing commands the editor runs: 19 font size ("1".."7"); 2150 a
-    // horizontal rule at the selection; 26 paste of the text given by
-    // SetClipboardHtml; 71 save as, the value being the file's path.
-    // Unknown commands fail.
-    bool Exec(int command, const std::wstring& value);
+    // The editing commands, as the browser's command target answers them:
+    // 19 font size ("1".."7"); 2150 a horizontal rule at the selection; 26
+    // paste of the text given by SetClipboardHtml; 71 save as, the value
+    // being the file's path; 2400 automatic URL detection and 2410 keep
+    // selection, two switches ("0" or "false" is off). Unknown commands fail.
+    // With `out` the command runs with no input and answers its value: the
+    // font size at the selection (3 where no FONT sets one) and the two
+    // switches. Only save as has a dialog: with an option that may prompt it
+    // asks the save prompt for the file, and a cancel fails the command.
+    bool Exec(int command, int option, const std::wstring* in, CommandValue* out);
+    // A command run with its value and no dialog.
+    bool Exec(int command, const std::wstring& value) { return Exec(command, ExecDontPromptUser, &value, nullptr); }
+    // CommandFlags of one command; 0 for an unknown one.
+    int QueryStatus(int command) const;
+    // Without a prompt a save as writes to the given path at once.
+    void SetSavePrompt(SavePrompt prompt) { m_savePrompt = std::move(prompt); }
     // The whole document as 7-bit text (characters above 126 as "&#x%04X;").
     bool SaveAs(const std::wstring& path) const;
     void SetClipboardHtml(const std::wstring& html) { m_clip = html; }
 
 private:
+    bool FontSizeAtSelection(int& size) const;
+    bool SetFontSize(const std::wstring& value);
+
     NodePtr m_root;
     std::wstring m_url = L"about:blank";
     std::wstring m_designMode = L"Inherit";
     std::wstring m_clip;
+    SavePrompt m_savePrompt;
+    bool m_autoUrl = false;
+    bool m_keepSelection = false;
     bool m_dirty = false;
     Selection m_sel;
 };

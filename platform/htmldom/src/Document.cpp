@@ -352,15 +352,101 @@ bool Document::SaveAs(const std::wstring& path) const
     return true;
 }
 
-bool Document::Exec(int command, const std::wstring& value)
+namespace
 {
-    if (command == 71)
-        return SaveAs(value);
-    if (command == 26)
+
+bool SwitchOn(const std::wstring& value)
+{
+    return !value.empty() && value != L"0" && !EqualNoCase(value, L"false");
+}
+
+} // namespace
+
+int Document::QueryStatus(int command) const
+{
+    const bool editable = EqualNoCase(m_designMode, L"On");
+    switch (command)
+    {
+    case 19:
+    case 2150:
+        return CmdSupported | (editable ? CmdEnabled : 0);
+    case 26:
+        return CmdSupported | (editable && !m_clip.empty() ? CmdEnabled : 0);
+    case 71:
+        return CmdSupported | CmdEnabled;
+    case 2400:
+        return CmdSupported | CmdEnabled | (m_autoUrl ? CmdLatched : 0);
+    case 2410:
+        return CmdSupported | CmdEnabled | (m_keepSelection ? CmdLatched : 0);
+    default:
+        return 0;
+    }
+}
+
+// The size of the nearest FONT around the selection that sets one.
+bool Document::FontSizeAtSelection(int& size) const
+{
+    NodePtr e =
+        m_sel.type == Selection::Control ? (m_sel.controls.empty() ? nullptr : m_sel.controls.front()) : RangeParent();
+    if (!e)
+        return false;
+    size = 3;
+    for (; e; e = e->ParentElement())
+    {
+        const int n = e->TagName() == L"FONT" ? _wtoi(e->getAttribute(L"size").c_str()) : 0;
+        if (n >= 1 && n <= 7)
+        {
+            size = n;
+            break;
+        }
+    }
+    return true;
+}
+
+bool Document::Exec(int command, int option, const std::wstring* in, CommandValue* out)
+{
+    if (out)
+    {
+        *out = CommandValue();
+        if (command == 2400 || command == 2410)
+        {
+            out->kind = CommandValue::Bool;
+            out->number = (command == 2400 ? m_autoUrl : m_keepSelection) ? 1 : 0;
+            return true;
+        }
+        out->kind = CommandValue::Int;
+        return command == 19 && FontSizeAtSelection(out->number);
+    }
+    const std::wstring value = in ? *in : std::wstring();
+    switch (command)
+    {
+    case 71:
+    {
+        std::wstring path = value;
+        if (option != ExecDontPromptUser && m_savePrompt && !m_savePrompt(path))
+            return false;
+        return SaveAs(path);
+    }
+    case 26:
         return pasteHTML(m_clip);
-    if (command == 2150)
+    case 2150:
         return pasteHTML(L"<HR>");
-    if (command != 19 || m_sel.type != Selection::Text || !m_sel.parent)
+    case 2400:
+        m_autoUrl = SwitchOn(value);
+        return true;
+    case 2410:
+        m_keepSelection = SwitchOn(value);
+        return true;
+    case 19:
+        return SetFontSize(value);
+    default:
+        return false;
+    }
+}
+
+bool Document::SetFontSize(const std::wstring& value)
+{
+    if (m_sel.type != Selection::Text || !m_sel.parent)
         return false;
     int size = _wtoi(value.c_str());
     if (size < 1 || size > 7)

@@ -2,6 +2,20 @@
 // table commands at the caret and the embedded style sheet.
 #include "EditorTestUtil.h"
 
+#include <functional>
+
+namespace
+{
+VARIANT BoolValue(bool on)
+{
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_BOOL;
+    v.boolVal = on ? VARIANT_TRUE : VARIANT_FALSE;
+    return v;
+}
+} // namespace
+
 namespace
 {
 
@@ -192,9 +206,108 @@ TEST_F(DomFixture, DesignModeDirtyFlagAndCommandStatus)
     EXPECT_TRUE(doc.SetDesignMode(true));
     EXPECT_TRUE(doc.GetDesignMode());
     EXPECT_FALSE(doc.IsDirty());
-    EXPECT_EQ(doc.QueryStatus(19), 3);
-    EXPECT_EQ(doc.QueryStatus(4711), 0);
     model.SelectContents(First(L"DIV").GetInterface());
     EXPECT_TRUE(doc.PasteHtml(L"b"));
     EXPECT_TRUE(doc.IsDirty());
+}
+
+// The flags come from the document: editing commands are enabled only in
+// design mode, paste only with something to paste, and the two switches
+// are latched once set.
+TEST_F(DomFixture, CommandStatusFollowsTheDocument)
+{
+    Load(L"<div>a</div>");
+    struct Case
+    {
+        const char* state;
+        std::function<void()> step;
+        int fontSize, paste, saveAs, rule, urls, keep, unknown;
+    } cases[] = {
+        {"browse mode", [] {}, 1, 1, 3, 1, 3, 3, 0},
+        {"design mode", [&] { doc.SetDesignMode(true); }, 3, 1, 3, 3, 3, 3, 0},
+        {"something to paste", [&] { model.SetClipboardHtml(L"<B>x</B>"); }, 3, 3, 3, 3, 3, 3, 0},
+        {"switches on",
+         [&] { doc.ExecCommand(2400, BoolValue(true), true), doc.ExecCommand(2410, BoolValue(true), true); }, 3, 3, 3,
+         3, 7, 7, 0},
+        {"one switch off", [&] { doc.ExecCommand(2410, BoolValue(false), true); }, 3, 3, 3, 3, 7, 3, 0},
+    };
+    for (const Case& c : cases)
+    {
+        c.step();
+        const int commands[] = {19, 26, 71, 2150, 2400, 2410, 4711};
+        const int flags[] = {c.fontSize, c.paste, c.saveAs, c.rule, c.urls, c.keep, c.unknown};
+        for (int i = 0; i < 7; i++)
+            EXPECT_EQ(flags[i], doc.QueryStatus(commands[i])) << c.state << ", command " << commands[i];
+    }
+    H::cHtmlDocument detached;
+    EXPECT_EQ(0, detached.QueryStatus(71));
+}
+
+// A value query runs the command with no input: the font size at the
+// selection as a number, a switch as a boolean; commands without a value
+// answer nothing.
+TEST_F(DomFixture, QueryValueAnswersTheCommandsValue)
+{
+    Load(L"<div id=plain>p</div><font size=5><b id=bold>w</b></font><font size=6><font id=bare>y</font></font>");
+    VARIANT v;
+    VariantInit(&v);
+    EXPECT_FALSE(doc.QueryValue(19, v)) << "no selection";
+    struct Case
+    {
+        const wchar_t* id;
+        int size;
+    } cases[] = {{L"plain", 3}, {L"bold", 5}, {L"bare", 6}};
+    for (const auto& c : cases)
+    {
+        model.SelectCaret(doc.GetElementById(c.id).GetInterface());
+        ASSERT_TRUE(doc.QueryValue(19, v)) << c.id;
+        EXPECT_EQ(VT_I4, v.vt);
+        EXPECT_EQ(c.size, v.lVal) << c.id;
+    }
+    CString text;
+    ASSERT_TRUE(doc.ExecCommand(2400, BoolValue(true), false));
+    ASSERT_TRUE(doc.QueryValue(2400, v));
+    EXPECT_EQ(VT_BOOL, v.vt);
+    EXPECT_EQ(VARIANT_TRUE, v.boolVal);
+    ASSERT_TRUE(doc.QueryValue(2410, v));
+    EXPECT_EQ(VARIANT_FALSE, v.boolVal);
+    for (int command : {26, 71, 2150, 4711})
+        EXPECT_FALSE(doc.QueryValue(command, v)) << command;
+    VariantClear(&v);
+}
+
+// Save as shows its dialog when asked to, on the proposed file; without the
+// dialog it writes the file given; a cancelled dialog saves nothing.
+TEST_F(DomFixture, SaveAsAsksForTheFileOnlyWhenShowingItsDialog)
+{
+    Load(L"<div>saved</div>");
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring given = std::wstring(temp) + L"zvsave-given.htm",
+                       chosen = std::wstring(temp) + L"zvsave-chosen.htm";
+    DeleteFileW(given.c_str());
+    DeleteFileW(chosen.c_str());
+    VARIANT path;
+    VariantInit(&path);
+    path.vt = VT_BSTR;
+    path.bstrVal = SysAllocString(given.c_str());
+
+    EXPECT_TRUE(doc.ExecCommand(71, path, false));
+    EXPECT_TRUE(SavePromptsAsked().proposed.empty());
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(given.c_str()));
+    DeleteFileW(given.c_str());
+
+    SavePromptsAsked().answer = chosen;
+    EXPECT_TRUE(doc.ExecCommand(71, path, true));
+    EXPECT_EQ(std::vector<std::wstring>{given}, SavePromptsAsked().proposed);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(given.c_str()));
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(chosen.c_str()));
+    DeleteFileW(chosen.c_str());
+
+    SavePromptsAsked().answer = L"";
+    EXPECT_FALSE(doc.ExecCommand(71, path, true));
+    EXPECT_EQ(2u, SavePromptsAsked().proposed.size());
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(given.c_str()));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(chosen.c_str()));
+    VariantClear(&path);
 }

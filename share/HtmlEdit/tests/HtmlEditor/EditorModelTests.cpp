@@ -128,6 +128,7 @@ TEST_F(DomFixture, CtrlShortcutsActOnlyInEditModeWithCtrlAlone)
     DeleteFileW(quick);
     EXPECT_TRUE(HtmlEditText::OnCtrlKey(doc, 'S', true, false, false, true));
     EXPECT_TRUE(ShownMessages().empty());
+    EXPECT_EQ(std::vector<std::wstring>{quick}, SavePromptsAsked().proposed) << "the save dialog opens on it";
     zvdom::Document saved;
     saved.Load(ReadBytes(quick));
     EXPECT_EQ(saved.HtmlElement()->OuterHtml(), model.HtmlElement()->OuterHtml());
@@ -138,6 +139,13 @@ TEST_F(DomFixture, CtrlShortcutsActOnlyInEditModeWithCtrlAlone)
     ASSERT_EQ(ShownMessages().size(), 1u);
     EXPECT_EQ(ShownMessages()[0].text, L"Error saving the file");
     EXPECT_EQ(ShownMessages()[0].flags, static_cast<UINT>(MB_OK | MB_ICONERROR));
+    // A cancelled dialog saves nothing, which is said the same way.
+    SavePromptsAsked().answer = L"";
+    EXPECT_TRUE(HtmlEditText::OnCtrlKey(doc, 'S', true, false, false, true));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(quick));
+    ASSERT_EQ(ShownMessages().size(), 2u);
+    EXPECT_EQ(ShownMessages()[1].text, L"Error saving the file");
+    SavePromptsAsked().answer = L"=";
 
     // O and R work on the caret cell, and ask for one outside a table.
     Load(L"<table><tr><td id=c>x</td></tr></table>");

@@ -29,11 +29,33 @@ inline std::vector<ShownMessage>& ShownMessages()
     return shown;
 }
 
+// The save dialogs asked for: the paths proposed, and the answer to give
+// (the path to choose; empty cancels).
+struct SavePrompts
+{
+    std::vector<std::wstring> proposed;
+    std::wstring answer = L"="; // "=" keeps the proposed path
+};
+inline SavePrompts& SavePromptsAsked()
+{
+    static SavePrompts prompts;
+    return prompts;
+}
+
 class DomFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        SavePromptsAsked() = SavePrompts();
+        m_oldPrompt = SetHtmlEditSavePromptFn(
+            [](HWND, std::wstring& path)
+            {
+                SavePromptsAsked().proposed.push_back(path);
+                if (SavePromptsAsked().answer != L"=")
+                    path = SavePromptsAsked().answer;
+                return !path.empty();
+            });
         ShownMessages().clear();
         m_old = SetHtmlEditMessageFn(
             [](HWND, const CString& text, const CString& caption, UINT flags)
@@ -42,7 +64,11 @@ protected:
                 return IDOK;
             });
     }
-    void TearDown() override { SetHtmlEditMessageFn(m_old); }
+    void TearDown() override
+    {
+        SetHtmlEditMessageFn(m_old);
+        SetHtmlEditSavePromptFn(m_oldPrompt);
+    }
 
     void Load(const wchar_t* html)
     {
@@ -62,4 +88,5 @@ protected:
 
 private:
     HtmlEditMessageFn m_old = nullptr;
+    HtmlEditSavePromptFn m_oldPrompt = nullptr;
 };

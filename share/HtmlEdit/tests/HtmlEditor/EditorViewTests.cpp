@@ -477,3 +477,61 @@ TEST_F(EditorView, NavigatingLeavesEditModeAndReportsTheLoadWithoutANewReadiness
         EXPECT_EQ(g_events.back(), (Event{5004, true}));
     }
 }
+
+namespace
+{
+// What the save dialog showed when the thread timer found it.
+struct SaveDialogSeen
+{
+    HWND dialog = NULL, owner = NULL;
+    std::wstring fileName;
+};
+SaveDialogSeen g_saveDialog;
+
+// Finds the thread's visible dialog, notes it and cancels it.
+void CALLBACK CancelSaveDialog(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND h, LPARAM) -> BOOL
+        {
+            wchar_t cls[16] = {};
+            ::GetClassNameW(h, cls, 16);
+            if (!::IsWindowVisible(h) || wcscmp(cls, L"#32770") != 0)
+                return TRUE;
+            g_saveDialog.dialog = h;
+            g_saveDialog.owner = ::GetWindow(h, GW_OWNER);
+            wchar_t name[MAX_PATH] = {};
+            if (!::GetDlgItemTextW(h, 1148, name, MAX_PATH))
+                ::GetDlgItemTextW(h, 1152, name, MAX_PATH);
+            g_saveDialog.fileName = name;
+            ::PostMessageW(h, WM_COMMAND, IDCANCEL, 0);
+            return FALSE;
+        },
+        0);
+    if (g_saveDialog.dialog)
+        ::KillTimer(NULL, id);
+}
+} // namespace
+
+// Ctrl+S's save as runs with its dialog: the system's Save As dialog opens
+// over the editor's window on the quick-save file; cancelling it saves
+// nothing and says so.
+TEST_F(EditorView, QuickSaveOpensTheSaveDialogOnTheQuickSaveFile)
+{
+    Start(new CHtmlEditor, false);
+    Load(L"<HTML><HEAD></HEAD><BODY><DIV>x</DIV></BODY></HTML>");
+    editor->SetMode(false, true);
+    const wchar_t* quick = L"C:\\DhtmlEdit.htm";
+    ::DeleteFileW(quick);
+    g_saveDialog = SaveDialogSeen();
+    const UINT_PTR timer = ::SetTimer(NULL, 0, 50, CancelSaveDialog);
+    editor->QuickSave();
+    ::KillTimer(NULL, timer);
+    ASSERT_NE(HWND(NULL), g_saveDialog.dialog) << "no dialog";
+    EXPECT_EQ(host.m_hWnd, g_saveDialog.owner);
+    EXPECT_NE(std::wstring::npos, g_saveDialog.fileName.find(L"DhtmlEdit.htm")) << g_saveDialog.fileName;
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(quick));
+    ASSERT_EQ(1u, ShownMessages().size());
+    EXPECT_EQ(CString(L"Error saving the file"), ShownMessages()[0].text);
+}
