@@ -411,7 +411,7 @@ LRESULT CExtRibbonBar::CaptionNcHitTest(CPoint point)
     {
         LRESULT code = HTNOWHERE;
         if (g_PaintManagerHolder.m_dwmApi.DwmDefWindowProc(frame->GetSafeHwnd(), WM_NCHITTEST, 0, lParam, &code) &&
-            ((code >= HTMINBUTTON && code <= HTBOTTOMRIGHT) || code == HTCLOSE || code == HTHELP))
+            ((code >= HTMINBUTTON && code <= HTBORDER) || code == HTCLOSE || code == HTHELP))
             return HTTRANSPARENT;
         CRect window;
         frame->GetWindowRect(&window);
@@ -433,7 +433,7 @@ LRESULT CExtRibbonBar::CaptionNcHitTest(CPoint point)
         if (!hot.IsRectEmpty() && !hot.PtInRect(client))
             m_pNcFrameImpl->ClearHotCaptionButton();
     }
-    return code >= HTLEFT && code <= HTBOTTOMRIGHT ? code : HTCLIENT;
+    return code >= HTLEFT && code <= HTBORDER ? code : HTCLIENT;
 }
 
 void CExtRibbonBar::RouteCaptionMouseMessage(UINT message, UINT flags, CPoint point)

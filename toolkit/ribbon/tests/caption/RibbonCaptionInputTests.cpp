@@ -250,6 +250,32 @@ TEST_F(RibbonCaptionInputTest, HoverOverTheFileButtonNeedsAClientPoint)
     }
 }
 
+// Over a caption-integrated bar the frame's sizing borders, the thin border
+// included, stay the frame's; any other answer is the bar's client.
+TEST_F(RibbonCaptionInputTest, IntegratedBarPassesOnTheFramesSizingBorders)
+{
+    m_theme->m_bFrame = true;
+    FakeComposition::s_enabled = FALSE;
+    m_pBar->FindNcFrameImpl();
+    m_pBar->RecalcButtonPositions();
+    ASSERT_TRUE(m_pBar->IsCaptionIntegrated());
+    const struct
+    {
+        LRESULT frame, bar;
+    } cases[] = {
+        {HTLEFT, HTLEFT},      {HTBOTTOMRIGHT, HTBOTTOMRIGHT}, {HTBORDER, HTBORDER},
+        {HTCAPTION, HTCLIENT}, {HTMAXBUTTON, HTCLIENT},        {HTCLOSE, HTCLIENT},
+        {HTCLIENT, HTCLIENT},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.frame);
+        m_pFrame->m_forcedHit = c.frame;
+        EXPECT_EQ(c.bar, BarHitTest(CPoint(2, 2)));
+    }
+    m_pFrame->m_forcedHit = 0;
+}
+
 // The wheel over the ribbon switches the page whichever window it reaches:
 // the bar under the pointer, or the focused frame (whose filter hands it to
 // the bar when the pointer is over the bar or its dock bar). Where it
