@@ -165,6 +165,24 @@ void DestroySlot(CExtExplicitGlobal<T>& slot, int nGroup, LPCSTR strObject, ExtT
     slot.Destroy();
 }
 
+// The paint records' answer for sources of classes above the paint layer:
+// a popup menu's own direction, a bar button's bar.
+ExtPaintRecSourceInfo QueryPaintRecSource(CObject* source)
+{
+    ExtPaintRecSourceInfo info = {ExtPaintRecSourceInfo::OTHER, false, NULL};
+    if (const CExtPopupMenuWnd* menu = DYNAMIC_DOWNCAST(CExtPopupMenuWnd, source))
+    {
+        info.kind = ExtPaintRecSourceInfo::POPUP_MENU;
+        info.menuRightToLeft = menu->IsRightToLeft();
+    }
+    else if (const CExtBarButton* button = DYNAMIC_DOWNCAST(CExtBarButton, source))
+    {
+        info.kind = ExtPaintRecSourceInfo::BAR_BUTTON;
+        info.bar = button->GetBar();
+    }
+    return info;
+}
+
 } // namespace
 
 int ExtRegisterToolkitClasses()
@@ -234,6 +252,9 @@ int ExtToolkitStartUp(ExtToolkitStartUpLog_t pfnLog)
 
     // The second glyph table is constant data like the first (PaintGlyphs.cpp).
 
+    // Before any button is drawn: without it no menu or bar button lays out right to left.
+    ExtSetPaintRecSourceQuery(QueryPaintRecSource);
+
     // Last, because the owners' members are filled from them before any
     // toolkit window exists.
     ExtRegisterToolkitClasses();
@@ -242,6 +263,9 @@ int ExtToolkitStartUp(ExtToolkitStartUpLog_t pfnLog)
 
 void ExtToolkitTearDown(ExtToolkitTeardownLog_t pfnLog)
 {
+    // Nothing draws from here on; the menus and bars it asks about go away.
+    ExtSetPaintRecSourceQuery(NULL);
+
     // Group 1: the function-local objects of toolkit parts (kept icons and
     // strings, dialog GDI caches, the sheet font cache), the latest first
     // use first. Kept with CExtLocalStatic, because the run-time's exit list

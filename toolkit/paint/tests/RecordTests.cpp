@@ -4,7 +4,10 @@
 #include "PaintTestHarness.h"
 
 #include "RegisteredMessages.h"
+#include "PopupMenuWnd.h"
 #include "ResourceManager.h"
+#include "ToolkitLifetime.h"
+#include "toolbars/ExtBarButton.h"
 
 #include <map>
 #include <vector>
@@ -370,16 +373,23 @@ TEST_F(IsRtlTest, BarButtonAsksTheResourceManagerThenTheBarsOwnerAndParent)
     EXPECT_FALSE(Rtl(&g_fakeBarButton)) << "a button without a bar";
 }
 
-TEST(PaintRecordSeamTest, WithoutInstalledQueryEverySourceIsPlain)
+TEST(PaintRecordSeamTest, TheToolkitStartUpLetsMenusAndBarButtonsAnswerRightToLeft)
 {
-    PFN_ExtPaintRecSourceQuery old = ExtSetPaintRecSourceQuery(NULL);
-    PM::PushButtonPaintRec b;
-    b.source = &g_fakeBarButton;
+    ExtToolkitStartUp();
+    CExtPopupMenuWnd* menu = new CExtPopupMenuWnd;
+    CExtBarButton button;
     const int layout = g_ResourceManagerHolder->GetLayoutOverride();
-    g_ResourceManagerHolder->SetLayoutOverride(1);
-    EXPECT_FALSE(b.IsRTL());
+    for (int rtl : {1, 0})
+    {
+        g_ResourceManagerHolder->SetLayoutOverride(rtl);
+        PM::PushButtonPaintRec b;
+        b.source = menu;
+        EXPECT_EQ(rtl == 1, b.IsRTL()) << "menu " << rtl;
+        b.source = &button;
+        EXPECT_EQ(rtl == 1, b.IsRTL()) << "bar button " << rtl;
+    }
     g_ResourceManagerHolder->SetLayoutOverride(layout);
-    ExtSetPaintRecSourceQuery(old);
+    delete menu;
 }
 
 // ---------------------------------------------------------------------------
