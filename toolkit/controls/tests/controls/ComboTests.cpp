@@ -475,6 +475,15 @@ TEST_F(AutoComplete, TypingCompletesAndBackspaceOrPasteDoNot)
     EXPECT_STREQ(_T("Ro"), Text());
 }
 
+TEST_F(AutoComplete, CuttingAllTheTextLeavesTheEditEmpty)
+{
+    Key('B', _T('B'));
+    ASSERT_STREQ(_T("Berlin"), Text());
+    m_combo.SetEditSel(0, -1);
+    Key('X', 0x18); // Ctrl+X: the key itself wanted completion
+    EXPECT_STREQ(_T(""), Text());
+}
+
 TEST_F(AutoComplete, TheFilterPopupShowsMatchesKeepsItsSizeAndEnterChoosesTheFirst)
 {
     m_combo.ResetContent();
