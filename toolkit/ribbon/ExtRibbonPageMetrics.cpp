@@ -33,6 +33,10 @@ int CExtRibbonPage::GetGroupAreaHeight(const CExtRibbonButtonGroup* group) const
 
 int CExtRibbonPage::GetGroupCaptionHeight(const CExtRibbonButtonGroup* group) const
 {
+    // Only a top-level group carries a caption; the bar's own height asks
+    // with no group and gets none.
+    if (group == NULL || group->GetParentButton() != NULL)
+        return 0;
     CExtPaintManager* pm = Pm();
     return pm != NULL ? pm->GetRibbonGroupCaptionHeight(Mutable(group)) : 0;
 }
@@ -45,8 +49,7 @@ bool CExtRibbonPage::IsGroupCaptionOnTop(const CExtRibbonButtonGroup* group) con
 
 bool CExtRibbonPage::HasGroupCaption(const CExtRibbonButtonGroup* group) const
 {
-    CExtPaintManager* pm = Pm();
-    return group != NULL && pm != NULL && pm->HasRibbonGroupCaption(group->GetRibbonNode());
+    return IsShowingMinimizedPage() || group == NULL || group->GetParentButton() == NULL;
 }
 
 CRect CExtRibbonPage::GetGroupCaptionRect(const CExtRibbonButtonGroup* group) const

@@ -199,3 +199,18 @@ TEST_F(RibbonGroupFixture, AColourButtonTakesItsRibbonSizeOnARibbonPageOnly)
     onBar.SetCmdNode(&node);
     EXPECT_EQ(22, onBar.CalculateLayout(m_dc, CSize(23, 22), true).cy);
 }
+
+// With the theme's own metrics: only a top-level group has a caption, and
+// the bar's height query (no group) adds none.
+TEST(RibbonPageMetrics, OnlyTopLevelGroupsHaveCaptions)
+{
+    CExtRibbonPage page;
+    std::unique_ptr<CExtRibbonButtonGroup> outer(new CExtRibbonButtonGroup(&page));
+    CExtRibbonButtonGroup* inner = new CExtRibbonButtonGroup(&page);
+    outer->ChildButtonInsertAt(0, inner);
+    EXPECT_EQ(0, page.GetGroupCaptionHeight(NULL));
+    EXPECT_EQ(0, page.GetGroupCaptionHeight(inner));
+    EXPECT_GT(page.GetGroupCaptionHeight(outer.get()), 0);
+    EXPECT_TRUE(page.HasGroupCaption(outer.get()));
+    EXPECT_FALSE(page.HasGroupCaption(inner));
+}
