@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ExtRibbonButtons.h"
+#include "ExtRibbonGallery.h"
 #include "ExtRibbonNode.h"
 
 namespace
@@ -294,6 +295,11 @@ void CExtRibbonPage::LayoutInClient(CDC& dc, const CRect& client)
         if (CExtRibbonButtonGroup* group = AsGroup(GetButtonPtr(i)))
             if (group->GetParentButton() == NULL && FindGroupButton(group) < 0)
                 group->OnRibbonLayoutDone();
+    // A gallery in a group that collapsed gets no rectangle: its strip
+    // window is hidden here.
+    for (int i = 0; i < GetButtonsCount(); i++)
+        if (CExtRibbonButtonGallery* gallery = DYNAMIC_DOWNCAST(CExtRibbonButtonGallery, GetButtonPtr(i)))
+            gallery->OnRibbonLayoutDone();
     if (place)
         PlaceGroups(dc, area);
     PlaceTabLine(dc, tabLine.left, tabLine.top, tabLine.right, tabLine.bottom);

@@ -387,3 +387,21 @@ TEST_F(RibbonGalleryTest, FileMenuFooterButtonsCarryKeyTipsFallBackToEnglishAndA
     EXPECT_EQ(1, m_pFrame->closeRequests);
 }
 } // namespace
+
+// A narrow frame collapses the gallery's group: the strip window goes with it.
+TEST_F(RibbonGalleryTest, StripHidesWhenItsGroupCollapses)
+{
+    CExtRibbonButtonGallery* wide = GalleryButton(kWideGallery);
+    ASSERT_NE(nullptr, wide);
+    CExtRibbonGalleryWnd* strip = wide->GetGalleryWnd();
+    ASSERT_TRUE(strip->IsWindowVisible());
+    m_pFrame->SetWindowPos(NULL, 0, 0, 120, 400, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_pFrame->RecalcLayout();
+    m_pBar->RecalcButtonPositions();
+    PumpPending();
+    CExtRibbonButtonGroup* group = DYNAMIC_DOWNCAST(CExtRibbonButtonGroup, wide->GetParentButton());
+    ASSERT_NE(nullptr, group);
+    ASSERT_TRUE(group->IsGroupCollapsed());
+    EXPECT_FALSE(wide->IsInplaceGalleryShown());
+    EXPECT_FALSE(strip->IsWindowVisible());
+}
