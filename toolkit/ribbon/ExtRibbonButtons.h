@@ -53,6 +53,8 @@ class CExtRibbonButtonGroup : public CExtRibbonButton
 {
     DECLARE_DYNCREATE(CExtRibbonButtonGroup)
 public:
+    // A group has no command of its own to ask: it is always enabled.
+    void OnUpdateCmdUI(CWnd*, bool, int) override { ModifyStyle(0, kStyleDisabled); }
     enum : BYTE
     {
         stateCollapsed = 0x1,
@@ -130,6 +132,8 @@ class CExtRibbonButtonTabPage : public CExtBarButton
 {
     DECLARE_DYNCREATE(CExtRibbonButtonTabPage)
 public:
+    // A tab is selected by the bar, never by a command handler.
+    void OnUpdateCmdUI(CWnd*, bool, int) override { ModifyStyle(0, kStyleChecked | kStylePressed | kStyleDisabled); }
     explicit CExtRibbonButtonTabPage(CExtToolControlBar* bar = NULL, UINT cmdId = 0, UINT style = 0);
     // The first non-empty node text, else the base text.
     CString GetText() const override;
@@ -164,6 +168,7 @@ class CExtRibbonButtonQuickAccessContentExpand : public CExtBarContentExpandButt
 {
     DECLARE_DYNCREATE(CExtRibbonButtonQuickAccessContentExpand)
 public:
+    void OnUpdateCmdUI(CWnd*, bool, int) override { ModifyStyle(0, kStyleDisabled); }
     explicit CExtRibbonButtonQuickAccessContentExpand(CExtToolControlBar* bar = NULL);
     CString GetText() const override { return CString(); }
     // Menu 30510 with the items for the whole toolbar, below the button

@@ -214,3 +214,21 @@ TEST(RibbonPageMetrics, OnlyTopLevelGroupsHaveCaptions)
     EXPECT_TRUE(page.HasGroupCaption(outer.get()));
     EXPECT_FALSE(page.HasGroupCaption(inner));
 }
+
+// Groups, tabs and the expand button have command ids but no handlers: the
+// command update leaves them enabled.
+TEST(RibbonCommandUpdate, GroupsTabsAndExpandButtonStayEnabled)
+{
+    CExtRibbonPage page;
+    CExtRibbonButtonGroup group(&page);
+    CExtRibbonButtonTabPage tab(&page, 4711);
+    CExtRibbonButtonQuickAccessContentExpand expand(&page);
+    CExtBarButton* buttons[] = {&group, &tab, &expand};
+    for (CExtBarButton* b : buttons)
+    {
+        b->ModifyStyle(CExtBarButton::kStyleDisabled | CExtBarButton::kStyleChecked, 0);
+        b->OnUpdateCmdUI(CWnd::GetDesktopWindow(), true, 0);
+        EXPECT_FALSE(b->IsDisabled());
+    }
+    EXPECT_EQ(0u, tab.GetStyle() & 0x70000);
+}
