@@ -142,7 +142,8 @@ TEST(ColorPaletteWnd, TipNamesTheCellUnderTheMouseAndShowsWhenRelayed)
     ::SetCursorPos(screen.x, screen.y);
     MSG msg = {wnd.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y), ::GetTickCount(), screen};
     wnd.PreTranslateMessage(&msg);
-    for (int i = 0; i < 100 && !tip.IsWindowVisible(); ++i)
+    // The bound only stops a hang; a loaded machine can take seconds to show it.
+    for (int i = 0; i < 3000 && !tip.IsWindowVisible(); ++i)
     {
         PumpWindows();
         ::Sleep(10);
