@@ -89,7 +89,8 @@ bool CExtTabMdiSupport::LoadChildIcon(HWND child, CExtCmdIcon& icon)
 {
     icon.Empty();
     HICON handle = CExtBarMdiDocButton::FindChildIcon(child);
-    if (handle == NULL || !icon.AssignFromHICON(handle, false))
+    // The handle is the child's own: the tab only copies it.
+    if (handle == NULL || !icon.AssignFromHICON(handle, true))
         return false;
     icon.Scale(CSize(16, 16));
     return !icon.IsEmpty();

@@ -25,6 +25,13 @@ public:
     }
 };
 
+// Lets a test read the icon a tab shows.
+class CIconMdiStrip : public CExtTabMdiWnd
+{
+public:
+    using CExtTabMdiWnd::GetItemIcon;
+};
+
 // Closes through the MDI client, as the framework's MDI children do.
 class CClosingMdiChild : public CMDIChildWnd
 {
@@ -192,6 +199,35 @@ template <class Strip> CRect ClientLoss(bool visibleTab, int orientation = 0)
                  window.bottom - client.bottom);
 }
 } // namespace
+
+TEST(MdiTabStrip, ATabShowsItsChildsIconAndLeavesTheHandleToTheChild)
+{
+    MdiFrame<CIconMdiStrip> f;
+    CMDIChildWnd* a = f.NewChild(_T("alpha"));
+    BYTE andBits[16 * 16 / 8];
+    BYTE xorBits[16 * 16 / 8];
+    memset(andBits, 0x00, sizeof andBits);
+    memset(xorBits, 0xFF, sizeof xorBits);
+    HICON own = ::CreateIcon(AfxGetInstanceHandle(), 16, 16, 1, 1, andBits, xorBits);
+    ASSERT_NE(HICON(NULL), own);
+    a->SendMessage(WM_SETICON, ICON_SMALL, (LPARAM)own);
+    // Every layout and paint reads the icon again; none may destroy it.
+    for (int i = 0; i < 3; ++i)
+    {
+        f.strip->UpdateTabWnd(true);
+        f.Settle();
+    }
+    ICONINFO info = {};
+    ASSERT_TRUE(::GetIconInfo(own, &info));
+    ::DeleteObject(info.hbmMask);
+    ::DeleteObject(info.hbmColor);
+    EXPECT_EQ((HICON)a->SendMessage(WM_GETICON, ICON_SMALL, 0), own);
+    const CExtCmdIcon* shown = f.strip->GetItemIcon(f.strip->ItemGet(f.Find(a)));
+    ASSERT_NE(nullptr, shown);
+    EXPECT_FALSE(shown->IsEmpty());
+    a->SendMessage(WM_SETICON, ICON_SMALL, 0);
+    ::DestroyIcon(own);
+}
 
 TEST(MdiTabStrip, TheMdiClientIsFramedOnEverySideButTheVisibleStrips)
 {
